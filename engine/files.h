@@ -1,0 +1,35 @@
+#pragma once
+// File access through the search path: the `--data` folders in the order
+// given, then the shipped data folder. Names the game uses are relative
+// ("map/episode1level5.txt"); absolute paths are taken as they are.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    void setSearchPaths(std::vector<std::string> paths);
+    void addSearchPathFront(const std::string& path);
+    const std::vector<std::string>& getSearchPaths() const { return _paths; }
+
+    // The full path of the first folder that has the file, or empty.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    // The whole file, or nullopt when it is missing or unreadable.
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+    // The folder of the shipped data, found beside the binary or in the
+    // source tree.
+    static std::string findShippedDataFolder();
+
+private:
+    std::vector<std::string> _paths;
+};
+
+// Reads a file outside the search path.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+}  // namespace engine
