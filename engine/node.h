@@ -115,6 +115,11 @@ public:
     // --- look -----------------------------------------------------------
     virtual void setVisible(bool visible) { _visible = visible; }
     bool isVisible() const { return _visible; }
+    // Mirroring of what the node shows (sprites); other nodes ignore it.
+    virtual void setFlippedX(bool) {}
+    virtual void setFlippedY(bool) {}
+    virtual bool isFlippedX() const { return false; }
+    virtual bool isFlippedY() const { return false; }
     // Visible itself and through all its ancestors.
     bool isVisibleInTree() const;
     virtual void setOpacity(uint8_t opacity);
