@@ -84,7 +84,7 @@ void Director::mainLoop(double dt) {
         if (_nextScene) setNextScene();
         Scheduler::getInstance().update(dt);
         if (_nextScene) setNextScene();
-        drawScene();
+        if (_drawInMainLoop) drawScene();
     }
     AutoreleasePool::getInstance().drain();
 }

@@ -14,7 +14,8 @@ class Scene;
 
 class Director {
 public:
-    static constexpr double FRAME_INTERVAL = 1.0 / 60.0;
+    static constexpr int FRAMES_PER_SECOND = 60;
+    static constexpr double FRAME_INTERVAL = 1.0 / FRAMES_PER_SECOND;
     static Director& getInstance();
 
     void runWithScene(Scene* scene);
@@ -37,6 +38,9 @@ public:
     // scheduler and actions, then drawing, then the autorelease pool.
     void mainLoop(double dt);
     void drawScene();
+    // The application's fixed-step loop may update several times per display
+    // frame; it turns mainLoop's drawing off and calls drawScene once.
+    void setDrawInMainLoop(bool on) { _drawInMainLoop = on; }
 
     // While stopped, frames draw nothing and update nothing.
     void stopAnimation() { _animating = false; }
@@ -74,6 +78,7 @@ private:
     Size _designSize{480, 800};
     double _animationInterval = FRAME_INTERVAL;
     bool _animating = true, _ended = false, _transition = false;
+    bool _drawInMainLoop = true;
     unsigned long long _frameCount = 0;
     double _totalTime = 0;
 };
