@@ -4,6 +4,7 @@
 
 #include "engine/action.h"
 #include "engine/dispatcher.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
 
@@ -350,6 +351,7 @@ void Node::resume() {
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!_visible) return;
+    if (_globalZOrder != 0 && renderer.deferForGlobalZ(this, parentTransform)) return;
     AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
     visitChildren(renderer, transform, true);
 }
