@@ -92,8 +92,11 @@ void Director::mainLoop(double dt) {
 void Director::drawScene() {
     if (!_renderer) return;
     _renderer->beginFrame();
+    // Each scene's global-z pass ends with it: the overlay stays on top.
     if (_runningScene) _runningScene->visit(*_renderer, AffineTransform::IDENTITY);
+    _renderer->drawDeferredNodes();
     if (_overlay) _overlay->visit(*_renderer, AffineTransform::IDENTITY);
+    _renderer->drawDeferredNodes();
     _renderer->endFrame();
 }
 

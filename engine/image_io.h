@@ -1,0 +1,21 @@
+#pragma once
+// Decoding and encoding of pictures (PNG and JPEG in, PNG out).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // straight-alpha RGBA8, top row first
+};
+
+// Decodes a picture held in memory; false (with `error`) when it is not one.
+bool decodeImage(const std::string& bytes, Image& image, std::string* error);
+// Loads a picture through the search path.
+bool loadImage(const std::string& file, Image& image, std::string* error);
+// Writes RGBA8 pixels, top row first, as a PNG at a path outside the search path.
+bool savePNG(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error);
+
+}  // namespace engine

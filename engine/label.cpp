@@ -1,0 +1,162 @@
+#include "engine/label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/files.h"
+#include "engine/font.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/sprite.h"
+
+namespace engine {
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                   const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    auto* l = new Label();
+    l->_fontName = font;
+    return finishCreate(l, l->initWithFont(text, fontFileForSystemFont(font), fontSize, dimensions, h, v));
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    std::string file = fontFile;
+    if (!FileUtils::getInstance().isFileExist(fontFile)) {
+        reportMissingResource(fontFile);
+        file = fontFileForSystemFont("");
+    }
+    auto* l = new Label();
+    l->_fontName = fontFile;
+    return finishCreate(l, l->initWithFont(text, file, fontSize, dimensions, h, v));
+}
+
+Label* Label::create() { return createWithSystemFont("", "", 12); }
+
+Label::~Label() = default;
+
+bool Label::initWithFont(const std::string& text, const std::string& fontFile, float fontSize,
+                         const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    setAnchorPoint({0.5f, 0.5f});
+    setCascadeOpacityEnabled(true);
+    _text = text;
+    _fontFile = fontFile;
+    _fontSize = fontSize;
+    _dimensions = dimensions;
+    _hAlignment = h;
+    _vAlignment = v;
+    _ready = true;
+    updateTexture();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == _text) return;
+    _text = text;
+    updateTexture();
+}
+
+void Label::setTextColor(const Color4B& color) { _textColor = color; }
+
+void Label::setDimensions(float width, float height) {
+    if (Size(width, height) == _dimensions) return;
+    _dimensions = {width, height};
+    updateTexture();
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    if (h == _hAlignment && v == _vAlignment) return;
+    _hAlignment = h;
+    _vAlignment = v;
+    updateTexture();
+}
+
+void Label::setSystemFontSize(float size) {
+    if (size == _fontSize) return;
+    _fontSize = size;
+    updateTexture();
+}
+
+void Label::setSystemFontName(const std::string& font) {
+    _fontName = font;
+    _fontFile = fontFileForSystemFont(font);
+    updateTexture();
+}
+
+namespace {
+// Copies the coverage of a rendered line into a white RGBA picture at (x, y),
+// clipped to the picture.
+void blitCoverage(SDL_Surface* line, std::vector<uint8_t>& rgba, int width, int height, int x, int y) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!converted) return;
+    SDL_LockSurface(converted);
+    for (int row = 0; row < converted->h; ++row) {
+        int ty = y + row;
+        if (ty < 0 || ty >= height) continue;
+        const uint8_t* src = static_cast<const uint8_t*>(converted->pixels) + size_t(row) * size_t(converted->pitch);
+        for (int col = 0; col < converted->w; ++col) {
+            int tx = x + col;
+            if (tx < 0 || tx >= width) continue;
+            uint8_t* dst = &rgba[(size_t(ty) * size_t(width) + size_t(tx)) * 4];
+            dst[3] = std::max(dst[3], src[size_t(col) * 4 + 3]);
+        }
+    }
+    SDL_UnlockSurface(converted);
+    SDL_FreeSurface(converted);
+}
+}  // namespace
+
+void Label::updateTexture() {
+    if (!_ready) return;
+    int pixelSize = int(std::lround(_fontSize));
+    TextLayout layout = layoutText(_text, _fontFile, pixelSize, _dimensions.width);
+    Size content = layout.size;
+    if (_dimensions.width > 0) content.width = _dimensions.width;
+    if (_dimensions.height > 0) content.height = _dimensions.height;
+    if (_text.empty() && _dimensions == Size::ZERO) content = Size::ZERO;
+    setContentSize(content);
+
+    int width = int(std::ceil(content.width)), height = int(std::ceil(content.height));
+    if (!layout.font || width <= 0 || height <= 0 || _text.empty()) {
+        _texture.reset();
+        _frame.reset();
+        return;
+    }
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4, 255);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+    float textHeight = layout.size.height;
+    int top = _vAlignment == TextVAlignment::TOP      ? 0
+              : _vAlignment == TextVAlignment::BOTTOM ? int(std::lround(content.height - textHeight))
+                                                      : int(std::lround((content.height - textHeight) / 2));
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        if (layout.lines[i].empty()) continue;
+        SDL_Surface* line = TTF_RenderUTF8_Blended(layout.font, layout.lines[i].c_str(), white);
+        if (!line) continue;
+        float slack = content.width - float(layout.lineWidths[i]);
+        int x = _hAlignment == TextHAlignment::LEFT    ? 0
+                : _hAlignment == TextHAlignment::RIGHT ? int(std::lround(slack))
+                                                       : int(std::lround(slack / 2));
+        blitCoverage(line, rgba, width, height, x, top + int(i) * layout.lineHeight);
+        SDL_FreeSurface(line);
+    }
+    if (_texture && _texture->getPixelsWide() == width && _texture->getPixelsHigh() == height)
+        _texture->setPixels(rgba.data(), width, height);
+    else
+        _texture = Texture2D::createWithPixels(rgba.data(), width, height);
+    _frame = SpriteFrame::createWithTexture(_texture.get());
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& transform) {
+    if (!_frame) return;
+    const Color3B& tint = getDisplayedColor();
+    Color4B color{uint8_t(_textColor.r * tint.r / 255), uint8_t(_textColor.g * tint.g / 255),
+                  uint8_t(_textColor.b * tint.b / 255), uint8_t(_textColor.a * getDisplayedOpacity() / 255)};
+    if (color.a == 0) return;
+    Quad q = Sprite::makeQuad(*_frame, transform, color, false, false);
+    renderer.drawQuads(_texture.get(), &q, 1);
+}
+
+}  // namespace engine
