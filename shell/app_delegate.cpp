@@ -1,0 +1,95 @@
+#include "shell/app_delegate.h"
+
+#include <cmath>
+
+#include "engine/action.h"
+#include "engine/audio_engine.h"
+#include "engine/clock.h"
+#include "engine/director.h"
+#include "engine/sprite_frame.h"
+#include "engine/texture.h"
+#include "profile/user_data.h"
+#include "shell/audio.h"
+#include "shell/intro_scene.h"
+#include "shell/main_thread_queue.h"
+#include "shell/notice_helper.h"
+#include "shell/res_path.h"
+#include "shell/res_string.h"
+#include "shell/sdk_func.h"
+#include "shell/time_mark.h"
+#include "tutorial/game_guide_data.h"
+
+namespace {
+
+// Usage-report events of the background and the foreground.
+constexpr int REPORT_ENTER_BACKGROUND = 8111;
+constexpr int REPORT_ENTER_FOREGROUND = 8112;
+
+UserData& profile() { return *UserData::getInstance(); }
+
+int wallClockSecond() { return int(std::floor(engine::getWallClockSeconds())); }
+
+// The seconds until the lives are full; ends the lives clock's ticking.
+int secondsUntilFull() { return 0; }
+
+engine::Scene* createFirstScene() { return IntroScene::createScene(); }
+
+}  // namespace
+
+std::unique_ptr<engine::ApplicationDelegate> createApplicationDelegate() { return std::make_unique<AppDelegate>(); }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    // The Java side's callbacks hand their work to this thread.
+    MainThreadQueue::getInstance().setMainThread();
+    MainThreadQueue::getInstance().scheduleDrain();
+
+    // The view and its surface (8 bits a channel, 24-bit depth, 8-bit
+    // stencil) are the engine's window; the game sets the design size,
+    // stretched to the screen without keeping the aspect ratio, and the rate.
+    engine::Director& director = engine::Director::getInstance();
+    director.setDesignResolutionSize({DESIGN_WIDTH, DESIGN_HEIGHT});
+    director.setAnimationInterval(engine::Director::FRAME_INTERVAL);
+
+    logTimeMark("APP_START");
+    profile().initUserData();
+    logTimeMark("APP_END");
+
+    engine::Scene* first = createFirstScene();
+    if (!first) return false;
+    director.runWithScene(first);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance().stopAnimation();
+    Audio::getInstance()->pauseBgMusic();
+    SDKFunc::umengAction(REPORT_ENTER_BACKGROUND, profile().getCurLevel());
+    int seconds = secondsUntilFull();
+    profile().setLastExitTime(wallClockSecond());
+    NoticeHelper::getInstance()->setHelperState(true);
+    NoticeHelper::getInstance()->setHelperSecondToFull(seconds > 0 ? seconds : SECONDS_TO_FULL_WHEN_FULL);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance().startAnimation();
+    Audio::getInstance()->resumeBgMusic();
+    SDKFunc::umengAction(REPORT_ENTER_FOREGROUND, profile().getCurLevel());
+    NoticeHelper::getInstance()->setHelperState(false);
+}
+
+AppDelegate::~AppDelegate() {
+    NoticeHelper::purge();
+    ResPath::purge();
+    ResString::purge();
+    Audio::purge();
+    GameGuideData::purgeData();
+    UserData::purgeUserData();
+
+    engine::ActionManager::getInstance().removeAllActions();
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::Director::getInstance().end();
+    engine::AudioEngine::getInstance().end();
+}
+
+void AppDelegate::gameState(int state) { SDKFunc::gameState(state); }

@@ -1,0 +1,127 @@
+#include "shell/game_load_scene.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+#include "engine/director.h"
+#include "engine/dispatcher.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/sprite.h"
+#include "level/game_scene.h"
+#include "profile/level_scene.h"
+#include "profile/user_data.h"
+#include "shell/res_string.h"
+
+namespace {
+
+constexpr const char* FONT = "arial";
+constexpr float DOTS_FONT_SIZE = 25;
+constexpr float TIP_FONT_SIZE = 20;
+constexpr std::array<const char*, 4> DOTS = {" ", " .", " ..", " ..."};
+constexpr const char* TIP_COUNT_KEY = "nots_num";
+constexpr const char* TIP_KEY = "nots_%d";
+constexpr float FADE_TO_LEVEL = 1.2f;
+constexpr float FADE_TO_MAP = 1.2f;
+constexpr float FADE_TO_MAP_AFTER_WIN = 1.0f;
+constexpr const char* START_KEY = "GameLoadScene::startGame";
+constexpr const char* DOTS_KEY = "GameLoadScene::loadinAct";
+
+// The tip count as a decimal, or 0 when the text is not a positive number
+// (a missing "nots_num" reads "temp").
+int parseTipCount(const std::string& text) {
+    int count = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    return error == std::errc() && end == text.data() + text.size() && count > 0 ? count : 0;
+}
+
+}  // namespace
+
+GameLoadScene* GameLoadScene::createWithLevel(int level, int mode) {
+    auto* scene = new GameLoadScene();
+    return engine::finishCreate(scene, scene->initWithLevel(level, mode));
+}
+
+bool GameLoadScene::initWithLevel(int level, int mode) {
+    if (!Scene::init()) return false;
+    if (mode != MODE_LEVEL && mode != MODE_MAP && mode != MODE_MAP_AFTER_WIN) return false;
+
+    _content = engine::Layer::create();
+    addChild(_content);
+    auto* title = engine::Sprite::create("ui/game_title.png");
+    title->setAnchorPoint({0.5f, 1.0f});
+    title->setPosition(150, 770);
+    _content->addChild(title);
+
+    _dots = engine::Label::createWithSystemFont(DOTS[0], FONT, DOTS_FONT_SIZE);
+    _dots->setAnchorPoint({0.0f, 0.5f});
+    _dots->setPosition(194, 180);
+    _content->addChild(_dots);
+
+    addTip();
+
+    _level = level;
+    _mode = mode;
+    scheduleOnce([this](float dt) { startGame(dt); }, LOADING_SECONDS, START_KEY);
+    schedule([this](float dt) { loadinAct(dt); }, DOTS_INTERVAL, DOTS_KEY);
+    return true;
+}
+
+void GameLoadScene::addTip() {
+    const ResString* strings = ResString::getInstance();
+    int count = strings ? parseTipCount(strings->get(TIP_COUNT_KEY)) : 0;
+    // Without a usable count there is no tip to show; the scene goes on.
+    if (count == 0) {
+        engine::log("GameLoadScene: no loading tips (\"%s\" is not a positive number)", TIP_COUNT_KEY);
+        return;
+    }
+    int pick = int(engine::Random::getInstance().lrand48() % count) + 1;
+    char key[32];
+    std::snprintf(key, sizeof key, TIP_KEY, pick);
+    auto* tip = engine::Label::createWithSystemFont(strings->get(key), FONT, TIP_FONT_SIZE, {400, 60},
+                                                    engine::TextHAlignment::CENTER);
+    tip->setTextColor({255, 255, 255, 255});
+    tip->setPosition(240, 60);
+    _content->addChild(tip);
+}
+
+void GameLoadScene::loadinAct(float) {
+    _dotPhase = (_dotPhase + 1) % int(DOTS.size());
+    _dots->setString(DOTS[size_t(_dotPhase)]);
+}
+
+engine::Scene* GameLoadScene::createNextScene() const {
+    UserData& profile = *UserData::getInstance();
+    switch (_mode) {
+        case MODE_LEVEL:
+            // Also gives a fresh profile its first lives.
+            profile.getHp();
+            return GameScene::createWithLevel(_level);
+        case MODE_MAP:
+            return LevelScene::create(_level, 0, 0, 1);
+        default:
+            return LevelScene::create(_level - 1, profile.getAddHpByWin(), profile.getAddCoinByWin(), 1);
+    }
+}
+
+void GameLoadScene::startGame(float) {
+    float fade = _mode == MODE_LEVEL ? FADE_TO_LEVEL : _mode == MODE_MAP ? FADE_TO_MAP : FADE_TO_MAP_AFTER_WIN;
+    engine::Scene* next = createNextScene();
+    // A level that cannot be built (its file is broken) must not leave the
+    // player on the loading screen for ever: the map is always there.
+    if (!next) {
+        engine::log("GameLoadScene: level %d could not be built; back to the world map", _level);
+        next = LevelScene::create();
+    }
+    engine::Director::getInstance().replaceSceneWithFade(next, fade);
+    unscheduleAllCallbacks();
+}
+
+void GameLoadScene::onExit() {
+    unscheduleAllCallbacks();
+    stopAllActions();
+    engine::EventDispatcher::getInstance().removeEventListenersForTarget(this);
+    Scene::onExit();
+}

@@ -1,0 +1,162 @@
+#include "shell/jni_bridge.h"
+
+#if TIDEPOOL_HAVE_JNI
+#include <jni.h>
+
+#include <atomic>
+#endif
+
+#if TIDEPOOL_HAVE_JNI
+namespace {
+
+std::atomic<JavaVM*> s_vm{nullptr};
+
+// The calling thread's JNI environment, attaching the thread when the VM does
+// not know it yet (the game's main thread is not one the VM started).
+JNIEnv* currentEnv() {
+    JavaVM* vm = s_vm.load();
+    if (!vm) return nullptr;
+    JNIEnv* env = nullptr;
+    jint status = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+    if (status == JNI_EDETACHED && vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK)
+        return env;
+    return status == JNI_OK ? env : nullptr;
+}
+
+// A failed lookup or a throwing method leaves an exception pending, which
+// would poison every later JNI call of this thread; clear it and fail.
+bool clearedException(JNIEnv* env) {
+    if (!env->ExceptionCheck()) return false;
+    env->ExceptionClear();
+    return true;
+}
+
+// Decodes UTF-8 into UTF-16 for NewString. NewStringUTF wants modified
+// UTF-8 and aborts under checked JNI on anything else, and a text from a
+// level or a log may hold any bytes; malformed sequences become U+FFFD.
+std::u16string utf8ToUtf16(const std::string& text) {
+    std::u16string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        unsigned char lead = bytes[i];
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = length != 0 && i + length <= size;
+        for (size_t k = 1; valid && k < length; ++k) {
+            valid = (bytes[i + k] & 0xC0) == 0x80;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        static constexpr char32_t MIN_OF_LENGTH[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && code >= MIN_OF_LENGTH[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!valid) {
+            out.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out.push_back(char16_t(0xD800 + (code >> 10)));
+            out.push_back(char16_t(0xDC00 + (code & 0x3FF)));
+        } else {
+            out.push_back(char16_t(code));
+        }
+        i += length;
+    }
+    return out;
+}
+
+// One static method, found, with its class held for the call.
+class StaticMethod {
+public:
+    StaticMethod(const char* classPath, const char* name, const char* signature) : _env(currentEnv()) {
+        if (!_env) return;
+        _class = _env->FindClass(classPath);
+        if (clearedException(_env) || !_class) return;
+        _method = _env->GetStaticMethodID(_class, name, signature);
+        if (clearedException(_env)) _method = nullptr;
+    }
+    ~StaticMethod() {
+        for (jobject ref : _locals) _env->DeleteLocalRef(ref);
+        if (_class) _env->DeleteLocalRef(_class);
+    }
+    StaticMethod(const StaticMethod&) = delete;
+    StaticMethod& operator=(const StaticMethod&) = delete;
+
+    bool isFound() const { return _method != nullptr; }
+
+    // False when an argument cannot be made (out of memory in the VM).
+    bool convert(const std::vector<JniBridge::Arg>& args, std::vector<jvalue>& values) {
+        for (const auto& arg : args) {
+            jvalue value{};
+            if (const int* i = std::get_if<int>(&arg)) {
+                value.i = *i;
+            } else if (const bool* b = std::get_if<bool>(&arg)) {
+                value.z = *b ? JNI_TRUE : JNI_FALSE;
+            } else {
+                std::u16string text = utf8ToUtf16(std::get<std::string>(arg));
+                jstring string = _env->NewString(reinterpret_cast<const jchar*>(text.data()), jsize(text.size()));
+                if (clearedException(_env) || !string) return false;
+                _locals.push_back(string);
+                value.l = string;
+            }
+            values.push_back(value);
+        }
+        return true;
+    }
+
+    bool callVoid(const std::vector<jvalue>& values) {
+        _env->CallStaticVoidMethodA(_class, _method, values.data());
+        return !clearedException(_env);
+    }
+
+    std::optional<bool> callBoolean() {
+        jboolean answer = _env->CallStaticBooleanMethodA(_class, _method, nullptr);
+        if (clearedException(_env)) return std::nullopt;
+        return answer == JNI_TRUE;
+    }
+
+private:
+    JNIEnv* _env;
+    jclass _class = nullptr;
+    jmethodID _method = nullptr;
+    std::vector<jobject> _locals;
+};
+
+}  // namespace
+
+void JniBridge::setJavaVM(void* vm) { s_vm.store(static_cast<JavaVM*>(vm)); }
+
+bool JniBridge::hasJavaVM() { return s_vm.load() != nullptr; }
+
+bool JniBridge::callStaticVoidMethod(const char* classPath, const char* method, const char* signature,
+                                     const std::vector<Arg>& args) {
+    StaticMethod found(classPath, method, signature);
+    std::vector<jvalue> values;
+    return found.isFound() && found.convert(args, values) && found.callVoid(values);
+}
+
+std::optional<bool> JniBridge::callStaticBooleanMethod(const char* classPath, const char* method,
+                                                       const char* signature) {
+    StaticMethod found(classPath, method, signature);
+    if (!found.isFound()) return std::nullopt;
+    return found.callBoolean();
+}
+
+#else  // built without a JDK: there is never a Java side to call
+
+void JniBridge::setJavaVM(void*) {}
+
+bool JniBridge::hasJavaVM() { return false; }
+
+bool JniBridge::callStaticVoidMethod(const char*, const char*, const char*, const std::vector<Arg>&) {
+    return false;
+}
+
+std::optional<bool> JniBridge::callStaticBooleanMethod(const char*, const char*, const char*) {
+    return std::nullopt;
+}
+
+#endif

@@ -1,0 +1,48 @@
+#include "shell/res_string.h"
+
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace {
+ResString* s_instance = nullptr;
+}
+
+ResString* ResString::getInstance() {
+    if (!s_instance) {
+        auto* strings = new ResString();
+        if (!strings->init()) {
+            delete strings;
+            return nullptr;
+        }
+        s_instance = strings;
+    }
+    return s_instance;
+}
+
+void ResString::purge() {
+    if (!s_instance) return;
+    s_instance->release();
+    s_instance = nullptr;
+}
+
+bool ResString::init() {
+    const auto& files = engine::FileUtils::getInstance();
+    std::string path = files.fullPathForFilename(FILE_NAME);
+    if (path.empty()) {
+        engine::reportMissingResource(FILE_NAME);
+        return true;
+    }
+    std::string error;
+    auto parsed = engine::parseJson(engine::readWholeFile(path).value_or(""), &error);
+    if (!parsed || !parsed->is_object()) {
+        engine::log("ResString: %s is not a JSON object of texts (%s); every text reads \"%s\"", FILE_NAME,
+                    parsed ? "another JSON value" : error.c_str(), RES_MISSING);
+        return true;
+    }
+    _texts = std::move(*parsed);
+    return true;
+}
+
+std::string ResString::get(const std::string& key) const {
+    return engine::jsonString(_texts, key.c_str(), RES_MISSING);
+}
