@@ -5,6 +5,7 @@
 #include "engine/action.h"
 #include "engine/dispatcher.h"
 #include "engine/renderer.h"
+#include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
 
@@ -25,6 +26,10 @@ Node::~Node() {
     ActionManager::getInstance().removeAllActionsFromTarget(this);
     EventDispatcher::getInstance().removeEventListenersForTarget(this);
     for (Node* child : _children) child->_parent = nullptr;
+    if (_physicsBody) {
+        _physicsBody->nodeDestroyed();
+        _physicsBody->release();
+    }
 }
 
 // --- children -------------------------------------------------------------
@@ -263,6 +268,7 @@ void Node::setCascadeColorEnabled(bool on) {
 
 void Node::onEnter() {
     _running = true;
+    if (_physicsBody) _physicsBody->nodeEntered(this);
     RefVector<Node> children = _children;
     for (Node* c : children) c->onEnter();
     if (!_paused) resume();
@@ -284,6 +290,7 @@ void Node::onExit() {
     pause();
     _paused = wasPaused;
     _running = false;
+    if (_physicsBody) _physicsBody->nodeExited();
     RefVector<Node> children = _children;
     for (Node* c : children) c->onExit();
 }
@@ -345,6 +352,22 @@ void Node::resume() {
     Scheduler::getInstance().resumeTarget(this);
     ActionManager::getInstance().resumeTarget(this);
     EventDispatcher::getInstance().resumeEventListenersForTarget(this);
+}
+
+// --- physics --------------------------------------------------------------
+
+void Node::setPhysicsBody(PhysicsBody* body) {
+    if (body == _physicsBody) return;
+    if (body && body->getNode()) body->getNode()->setPhysicsBody(nullptr);
+    if (_physicsBody) {
+        _physicsBody->nodeDestroyed();
+        _physicsBody->release();
+    }
+    _physicsBody = body;
+    if (!body) return;
+    body->retain();
+    body->_node = this;
+    if (_running) body->nodeEntered(this);
 }
 
 // --- drawing --------------------------------------------------------------

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Action;
+class PhysicsBody;
 class Renderer;
 class Scene;
 
@@ -174,6 +175,12 @@ public:
     virtual void pause();
     virtual void resume();
 
+    // --- physics --------------------------------------------------------
+    // The node follows the body in its scene's physics world while it is on
+    // stage (engine/physics.h); null takes the body off.
+    void setPhysicsBody(PhysicsBody* body);
+    PhysicsBody* getPhysicsBody() const { return _physicsBody; }
+
     // --- drawing --------------------------------------------------------
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
     virtual void draw(Renderer&, const AffineTransform&) {}
@@ -219,6 +226,8 @@ protected:
 
     bool _running = false;
     bool _paused = false;
+
+    PhysicsBody* _physicsBody = nullptr;  // retained
 
 private:
     void insertChild(Node* child, int z);

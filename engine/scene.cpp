@@ -1,6 +1,7 @@
 #include "engine/scene.h"
 
 #include "engine/director.h"
+#include "engine/physics.h"
 #include "engine/renderer.h"
 
 namespace engine {
@@ -20,6 +21,23 @@ Scene* Scene::create() {
 
 bool Scene::init() {
     makeFullScreen(this);
+    return true;
+}
+
+Scene::~Scene() { delete _physicsWorld; }
+
+Scene* Scene::createWithPhysics() {
+    auto* s = new Scene();
+    return finishCreate(s, s->initWithPhysics());
+}
+
+bool Scene::initWithPhysics() {
+    if (!Scene::init()) return false;
+    if (!_physicsWorld) _physicsWorld = new PhysicsWorld(this);
+    // A timer rather than update(): subclasses override update() freely.
+    schedule([this](float dt) {
+        if (_physicsWorld->isAutoStep()) _physicsWorld->step(dt);
+    }, 0, "engine.physics");
     return true;
 }
 

@@ -4,10 +4,22 @@
 
 namespace engine {
 
+class PhysicsWorld;
+
 class Scene : public Node {
 public:
     static Scene* create();
+    // A scene with a physics world, stepped once a frame while the scene runs
+    // (engine/physics.h).
+    static Scene* createWithPhysics();
+    ~Scene() override;
     bool init() override;
+    bool initWithPhysics();
+    // Null for a scene made without physics.
+    PhysicsWorld* getPhysicsWorld() const { return _physicsWorld; }
+
+private:
+    PhysicsWorld* _physicsWorld = nullptr;  // owned
 };
 
 class Layer : public Node {
