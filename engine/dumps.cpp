@@ -1,0 +1,90 @@
+#include "engine/dumps.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/node.h"
+#include "engine/store.h"
+
+namespace engine {
+
+namespace {
+constexpr double COORDINATE_PRECISION = 1000;
+// Whole numbers up to here are written as integers.
+constexpr double LARGEST_EXACT_INTEGER = 9007199254740992.0;
+
+Json dumpCoordinate(double value) {
+    double rounded = std::round(value * COORDINATE_PRECISION) / COORDINATE_PRECISION;
+    if (rounded == std::floor(rounded) && std::fabs(rounded) < LARGEST_EXACT_INTEGER)
+        return Json(static_cast<long long>(rounded));
+    return Json(rounded);
+}
+
+Json optionalText(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+Json storedValue(const KeyValueStore::Entry& entry) {
+    switch (entry.type) {
+        case KeyValueStore::Type::Bool: return entry.text == "true";
+        case KeyValueStore::Type::Int: return std::strtoll(entry.text.c_str(), nullptr, 10);
+        case KeyValueStore::Type::Float: return std::strtod(entry.text.c_str(), nullptr);
+        case KeyValueStore::Type::String: return entry.text;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Json dumpSceneTree(Node* node) {
+    node->sortAllChildren();
+    Rect world = node->getWorldBoundingBox();
+    Json children = Json::array();
+    for (Node* child : node->getChildren()) children.push_back(dumpSceneTree(child));
+    return Json{
+        {"type", node->getClassName()},
+        {"name", node->getName()},
+        {"tag", node->getTag()},
+        {"x", dumpCoordinate(node->getPositionX())},
+        {"y", dumpCoordinate(node->getPositionY())},
+        {"worldX", dumpCoordinate(world.getMidX())},
+        {"worldY", dumpCoordinate(world.getMidY())},
+        {"visible", node->isVisible()},
+        {"opacity", int(node->getOpacity())},
+        {"frame", optionalText(node->getShownFrameName())},
+        {"text", optionalText(node->getShownText())},
+        {"children", std::move(children)},
+    };
+}
+
+Json dumpProfile(const KeyValueStore& store) {
+    Json profile = Json::object();
+    for (const auto& entry : store.getAll()) profile[entry.key] = storedValue(entry);
+    return profile;
+}
+
+Node* findTopmostVisibleNode(Node* root, const std::string& name) {
+    if (!root || !root->isVisible()) return nullptr;
+    root->sortAllChildren();
+    const auto& children = root->getChildren().raw();
+    // Children of z 0 and above are drawn after their parent, the others
+    // before it: top-most first is the drawing order backwards.
+    size_t i = children.size();
+    for (; i > 0 && children[i - 1]->getLocalZOrder() >= 0; --i)
+        if (Node* found = findTopmostVisibleNode(children[i - 1], name)) return found;
+    if (root->getName() == name) return root;
+    for (; i > 0; --i)
+        if (Node* found = findTopmostVisibleNode(children[i - 1], name)) return found;
+    return nullptr;
+}
+
+bool writeJsonFile(const std::string& path, const Json& json, std::string* error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out << json.dump(2) << '\n';
+    out.close();
+    if (!out) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine
