@@ -10,12 +10,29 @@
 // A damaged file is never played on as a fresh profile by accident and never
 // crashes the game: `open` moves it aside (its name plus ".damaged-N"), logs
 // it, remembers the set-aside path for the game to show, and starts clean.
+// A file that is fine but cannot be used now (a folder or file we may not
+// read or write, a file locked by another process, a profile written by a
+// newer version of the game) is never moved or overwritten: the session then
+// plays on a store in memory (a copy of the file when it could still be
+// read), logs one line saying that nothing will be saved, and
+// `isPersistent` is false.
+//
+// Reading a key stored with another type never fails; values convert only
+// where nothing is lost, otherwise the read gives the fallback:
+//   getBool   bool as is; int: non-zero is true
+//   getInt    int as is; bool: 0 or 1; float: only a whole number in range
+//   getFloat  float as is; int: the nearest float
+//   getString string as is
+// Strings never convert to or from the other types. A row of the file that
+// does not hold a valid value of its type reads as missing. Floats that are
+// not finite are refused (logged) and the key keeps its old value.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -32,11 +49,15 @@ public:
     ~KeyValueStore();
 
     // Opens or creates the store at `path`, creating missing folders. False
-    // only when no store could be opened at all (then reads give defaults
-    // and writes are dropped, with one log line).
+    // when the file cannot be used (see above): the session then runs on a
+    // store in memory. Before any `open`, reads give the fallbacks and
+    // writes are dropped with a log line.
     bool open(const std::string& path);
+    // Checkpoints and closes; reads then give the fallbacks.
     void close();
     bool isOpen() const { return _db != nullptr; }
+    // Whether writes reach the file (false when running on memory).
+    bool isPersistent() const { return _db != nullptr && _persistent; }
     const std::string& getPath() const { return _path; }
     // Where the last `open` put a damaged file, if it found one.
     const std::optional<std::string>& getSetAsidePath() const { return _setAside; }
@@ -54,24 +75,43 @@ public:
     void removeKey(const std::string& key);
 
     // Runs `writes` as one transaction: after a crash either all of them are
-    // in the file or none. Groups may nest; the outermost one commits.
-    void atomically(const std::function<void()>& writes);
+    // in the file or none. Groups may nest; the outermost one commits. An
+    // exception thrown by `writes` undoes this group's writes and goes on to
+    // the caller. False when the group could not be committed (then none of
+    // it is in the store); a nested group's false means the whole outermost
+    // group will fail.
+    bool atomically(const std::function<void()>& writes);
     // Writes are durable already; this checkpoints the write-ahead log.
     void flush();
 
-    // Every key in key order, for dumps.
+    // Every key in key order (byte order), for dumps.
     std::vector<Entry> getAll() const;
 
 private:
+    struct Stored;
+
     KeyValueStore() = default;
-    bool openFile(const std::string& path, std::string* fault);
-    void write(const std::string& key, Type type, const std::string& text);
-    std::optional<Entry> read(const std::string& key) const;
+    bool useFile(sqlite3* db);
+    void useMemory(sqlite3* copyFrom);
+    bool prepareStatements();
+    void write(const std::string& key, Type type, const std::function<int(sqlite3_stmt*, int)>& bindValue);
+    std::optional<Stored> read(const std::string& key) const;
+    bool execute(const char* sql);
+    void rollbackAll();
 
     sqlite3* _db = nullptr;
+    sqlite3_stmt* _selectOne = nullptr;
+    sqlite3_stmt* _selectAll = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _delete = nullptr;
     std::string _path;
     std::optional<std::string> _setAside;
+    bool _persistent = false;
     int _groupDepth = 0;
+    // A write or a savepoint inside the open group failed: the outermost
+    // group rolls back instead of committing half of it.
+    bool _groupFailed = false;
+    bool _flushPending = false;
 };
 
 }  // namespace engine
