@@ -11,131 +11,140 @@ ActionManager& ActionManager::getInstance() {
     return manager;
 }
 
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = _byTarget.find(target);
+    return it == _byTarget.end() ? nullptr : it->second;
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
-    auto [it, added] = _targets.try_emplace(target);
-    if (added) {
-        it->second.paused = paused;
-        it->second.order = _nextOrder++;
+    // One action object runs on one node at a time: starting it again while
+    // it runs would reset it under the node that is stepping it.
+    if (action->getTarget()) return;
+    Element* element = find(target);
+    if (!element) {
+        _elements.push_back(std::make_unique<Element>());
+        element = _elements.back().get();
+        element->target = target;
+        element->paused = paused;
+        _byTarget.emplace(target, element);
     }
-    it->second.actions.pushBack(action);
+    element->actions.emplace_back(action);
+    ++element->live;
     action->startWithTarget(target);
+}
+
+void ActionManager::removeAt(Element& element, size_t index) {
+    RefPtr<Action> keep = std::move(element.actions[index]);
+    element.actions[index].reset();
+    _needsSweep = true;
+    if (--element.live == 0) {
+        _byTarget.erase(element.target);
+        element.target = nullptr;
+    }
+    keep->stop();
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    auto it = _targets.find(action->getOriginalTarget());
-    if (it == _targets.end()) return;
-    RefPtr<Action> keep(action);
-    if (it->second.actions.eraseObject(action)) action->stop();
+    Element* element = find(action->getOriginalTarget());
+    if (!element) return;
+    for (size_t i = 0; i < element->actions.size(); ++i)
+        if (element->actions[i] == action) return removeAt(*element, i);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    auto it = _targets.find(target);
-    if (it == _targets.end()) return;
-    auto& actions = it->second.actions;
-    for (size_t i = 0; i < actions.size(); ++i) {
-        if (actions[i]->getTag() == tag) {
-            RefPtr<Action> keep(actions[i]);
-            actions.erase(i);
-            keep->stop();
-            return;
-        }
+    Element* element = find(target);
+    if (!element) return;
+    for (size_t i = 0; i < element->actions.size(); ++i) {
+        Action* a = element->actions[i].get();
+        if (a && a->getTag() == tag) return removeAt(*element, i);
     }
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    auto it = _targets.find(target);
-    if (it == _targets.end()) return;
-    auto& actions = it->second.actions;
-    for (size_t i = actions.size(); i-- > 0;) {
-        if (i < actions.size() && actions[i]->getTag() == tag) {
-            RefPtr<Action> keep(actions[i]);
-            actions.erase(i);
-            keep->stop();
-        }
+    Element* element = find(target);
+    if (!element) return;
+    for (size_t i = 0; i < element->actions.size() && element->target; ++i) {
+        Action* a = element->actions[i].get();
+        if (a && a->getTag() == tag) removeAt(*element, i);
     }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    auto it = _targets.find(target);
-    if (it == _targets.end()) return;
-    RefVector<Action> actions = it->second.actions;
-    it->second.actions.clear();
-    for (Action* a : actions) a->stop();
-    it = _targets.find(target);
-    if (!_updating && it != _targets.end() && it->second.actions.empty()) _targets.erase(it);
+    Element* element = find(target);
+    if (!element) return;
+    for (size_t i = 0; i < element->actions.size() && element->target; ++i)
+        if (element->actions[i]) removeAt(*element, i);
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<Node*> targets;
-    for (auto& [node, element] : _targets) targets.push_back(const_cast<Node*>(node));
-    for (Node* n : targets) removeAllActionsFromTarget(n);
+    for (size_t i = 0; i < _elements.size(); ++i)
+        if (Node* target = _elements[i]->target) removeAllActionsFromTarget(target);
+    if (!_updating) sweep();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    auto it = _targets.find(target);
-    if (it == _targets.end()) return nullptr;
-    for (Action* a : it->second.actions)
-        if (a->getTag() == tag) return a;
+    Element* element = find(target);
+    if (!element) return nullptr;
+    for (const RefPtr<Action>& a : element->actions)
+        if (a && a->getTag() == tag) return a.get();
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    auto it = _targets.find(target);
-    return it == _targets.end() ? 0 : it->second.actions.size();
+    Element* element = find(target);
+    return element ? element->live : 0;
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t n = 0;
-    for (auto& [node, element] : _targets) n += element.actions.size();
+    for (const auto& element : _elements) n += element->live;
     return n;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    auto it = _targets.find(target);
-    if (it != _targets.end()) it->second.paused = true;
+    if (Element* element = find(target)) element->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    auto it = _targets.find(target);
-    if (it != _targets.end()) it->second.paused = false;
+    if (Element* element = find(target)) element->paused = false;
 }
 
 void ActionManager::update(double dt) {
-    // Targets in the order their first action arrived, so that a run is the
-    // same whatever addresses the nodes got.
-    std::vector<std::pair<unsigned, const Node*>> order;
-    order.reserve(_targets.size());
-    for (auto& [node, element] : _targets)
-        if (!element.paused && !element.actions.empty()) order.emplace_back(element.order, node);
-    std::sort(order.begin(), order.end());
-
     _updating = true;
-    for (auto& [unused, node] : order) {
-        auto it = _targets.find(node);
-        if (it == _targets.end() || it->second.paused) continue;
-        // Actions started during this pass wait for the next frame.
-        RefVector<Action> snapshot = it->second.actions;
-        RefPtr<Node> keepTarget(const_cast<Node*>(node));
-        for (Action* action : snapshot) {
-            it = _targets.find(node);
-            if (it == _targets.end() || it->second.paused) break;
-            if (!it->second.actions.contains(action)) continue;
+    // Targets and actions that arrive during this pass wait for the next frame.
+    size_t targetCount = _elements.size();
+    for (size_t i = 0; i < targetCount; ++i) {
+        Element* element = _elements[i].get();
+        if (element->paused || !element->target) continue;
+        // An action may remove its own node (or have it destroyed) mid-step.
+        RefPtr<Node> keepTarget(element->target);
+        size_t actionCount = element->actions.size();
+        for (size_t j = 0; j < actionCount; ++j) {
+            if (element->paused || !element->target) break;
+            RefPtr<Action> action = element->actions[j];
+            if (!action) continue;
             action->step(dt);
-            it = _targets.find(node);
-            if (it != _targets.end() && action->isDone() && it->second.actions.contains(action)) {
-                RefPtr<Action> keep(action);
-                it->second.actions.eraseObject(action);
-                action->stop();
-            }
+            if (action->isDone() && element->actions[j] == action.get()) removeAt(*element, j);
         }
     }
     _updating = false;
-    for (auto it = _targets.begin(); it != _targets.end();) {
-        if (it->second.actions.empty()) it = _targets.erase(it);
-        else ++it;
+    sweep();
+}
+
+void ActionManager::sweep() {
+    if (!_needsSweep) return;
+    _needsSweep = false;
+    for (auto& element : _elements) {
+        auto& actions = element->actions;
+        actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                     [](const RefPtr<Action>& a) { return !a; }),
+                      actions.end());
     }
+    _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
+                                   [](const std::unique_ptr<Element>& e) { return !e->target; }),
+                    _elements.end());
 }
 
 }  // namespace engine

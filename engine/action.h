@@ -5,7 +5,8 @@
 // ends on the first step at which its elapsed time reaches d (within
 // TIME_EPSILON), and a sequence hands the time left over to its next action,
 // so a chain of ten 0.12 s steps ends at 1.2 s whatever the frame length.
-#include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ref.h"
@@ -22,9 +23,10 @@ class Action : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
 
-    // A fresh copy that has not been started.
+    // A fresh copy that has not been started, autoreleased like a factory's
+    // result.
     virtual Action* clone() const = 0;
-    // The inverse action, or null when it has none.
+    // The inverse action (autoreleased), or null when it has none.
     virtual Action* reverse() const { return nullptr; }
 
     virtual void startWithTarget(Node* target) { _target = target; _originalTarget = target; }
@@ -49,11 +51,22 @@ protected:
 
 class FiniteTimeAction : public Action {
 public:
+    FiniteTimeAction* clone() const override = 0;
+    FiniteTimeAction* reverse() const override { return nullptr; }
+
     double getDuration() const { return _duration; }
     void setDuration(double d) { _duration = d; }
+    // Seconds stepped since the action started.
+    double getElapsed() const { return _elapsed; }
+    // The part of the steps that fell after the action's end: what a sequence
+    // hands on to its next action. Meaningful once the action is done; a hair
+    // below zero when the end was reached within TIME_EPSILON, so that no
+    // time is lost or gained along a chain.
+    double getLeftover() const { return _elapsed - _duration; }
 
 protected:
     double _duration = 0;
+    double _elapsed = 0;
 };
 
 // Runs the actions of every node. A node's actions are paused with the node
@@ -77,14 +90,26 @@ public:
     void update(double dt);
 
 private:
+    // The actions of one node. Removal during an update leaves a null slot so
+    // that the pass can go on by index; slots and dead elements are swept
+    // after the pass.
     struct Element {
-        RefVector<Action> actions;
+        Node* target = nullptr;  // null once every action is gone (dead)
+        std::vector<RefPtr<Action>> actions;
+        size_t live = 0;
         bool paused = false;
-        unsigned order = 0;  // insertion order of the target, for a stable update order
     };
-    std::map<const Node*, Element> _targets;
-    unsigned _nextOrder = 0;
+    Element* find(const Node* target) const;
+    void removeAt(Element& element, size_t index);
+    void sweep();
+
+    // Targets in the order their first action arrived, so that a run is the
+    // same whatever addresses the nodes got. A target whose actions are all
+    // gone loses its place and gets a new one with its next action.
+    std::vector<std::unique_ptr<Element>> _elements;
+    std::unordered_map<const Node*, Element*> _byTarget;
     bool _updating = false;
+    bool _needsSweep = false;
 };
 
 }  // namespace engine
