@@ -1,0 +1,288 @@
+// Drawing, checked on real frames: small scenes are drawn headless and
+// compared with reviewed pictures under tests/data/golden/. Set
+// TIDEPOOL_UPDATE_GOLDEN=1 to write the pictures anew (then look at them).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "engine/clipping.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/gl_renderer.h"
+#include "engine/image_io.h"
+#include "engine/label.h"
+#include "engine/label_atlas.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/window.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int CHANNEL_TOLERANCE = 6;
+const std::string GOLDEN_DIR = TIDEPOOL_TEST_DATA_DIR "/golden/";
+
+void useRenderData() {
+    FileUtils::getInstance().setSearchPaths({TIDEPOOL_TEST_DATA_DIR "/render", TIDEPOOL_SOURCE_DATA_DIR});
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        useRenderData();
+        std::string error;
+        s_window = Window::create(true, &error);
+        ASSERT_TRUE(s_window) << error;
+    }
+    static void TearDownTestSuite() {
+        TextureCache::getInstance().removeAllTextures();
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        s_window.reset();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(s_window);
+        useRenderData();
+        ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist"));
+        resetMissingResources();
+    }
+    void TearDown() override { AutoreleasePool::getInstance().drain(); }
+
+    // Draws `root` as a whole frame and returns it, top row first.
+    Image drawFrame(Node* root) {
+        Renderer& r = s_window->getRenderer();
+        r.beginFrame();
+        root->visit(r, AffineTransform::IDENTITY);
+        r.drawDeferredNodes();
+        r.endFrame();
+        Image frame;
+        frame.width = s_window->getGLRenderer().getWidth();
+        frame.height = s_window->getGLRenderer().getHeight();
+        EXPECT_TRUE(s_window->getGLRenderer().readPixels(frame.pixels));
+        return frame;
+    }
+
+    static std::unique_ptr<Window> s_window;
+};
+std::unique_ptr<Window> RenderTest::s_window;
+
+Sprite* spriteAt(const std::string& frame, float x, float y, Node* parent) {
+    Sprite* s = Sprite::createWithSpriteFrameName(frame);
+    s->setPosition(x, y);
+    parent->addChild(s);
+    return s;
+}
+
+// --- the scenes ---------------------------------------------------------------
+
+void sceneSprites(Node* root) {
+    // Rotated frame in every mirror, scaled and turned, and a trimmed frame
+    // whose offset must place it off-centre in its source box.
+    spriteAt("arrow.png", 60, 740, root)->setScale(3);
+    Sprite* fx = spriteAt("arrow.png", 180, 740, root);
+    fx->setScale(3);
+    fx->setFlippedX(true);
+    Sprite* fy = spriteAt("arrow.png", 300, 740, root);
+    fy->setScale(3);
+    fy->setFlippedY(true);
+    Sprite* turned = spriteAt("arrow.png", 420, 740, root);
+    turned->setScale(3);
+    turned->setRotation(90);
+    Sprite* tilted = spriteAt("squares.png", 120, 600, root);
+    tilted->setScale(4, 2);
+    tilted->setRotation(30);
+    Sprite* corner = spriteAt("squares.png", 300, 560, root);
+    corner->setAnchorPoint({0, 0});
+    corner->setScale(4);
+    LayerColor* box = LayerColor::create({60, 60, 60, 255}, 80, 80);
+    box->setPosition(40, 400);
+    root->addChild(box);
+    Sprite* trimmed = spriteAt("trimmed.png", 40, 40, box);  // box centre
+    trimmed->setScale(4);
+    Sprite* picture = Sprite::create("tile.png");
+    picture->setPosition(300, 420);
+    picture->setScale(3);
+    root->addChild(picture);
+}
+
+void sceneOpacity(Node* root) {
+    // A parent's opacity passes to its children (cascade), colour does not
+    // unless asked; a tint multiplies the picture.
+    LayerColor* backdrop = LayerColor::create({0, 0, 160, 255}, 480, 400);
+    root->addChild(backdrop);
+    Node* half = Node::create();
+    half->setOpacity(128);
+    root->addChild(half);
+    spriteAt("squares.png", 100, 600, half)->setScale(6);
+    Sprite* quarter = spriteAt("squares.png", 240, 600, half);
+    quarter->setScale(6);
+    quarter->setOpacity(128);
+    Sprite* tinted = spriteAt("white.png", 380, 600, root);
+    tinted->setScale(10);
+    tinted->setColor({255, 128, 0});
+    Sprite* parentTint = spriteAt("white.png", 100, 250, root);
+    parentTint->setScale(10);
+    parentTint->setColor({0, 255, 0});
+    parentTint->setCascadeColorEnabled(true);
+    spriteAt("white.png", 4, 4, parentTint)->setColor({255, 0, 255});  // green times magenta: black
+    Sprite* additive = spriteAt("disc.png", 300, 250, root);
+    additive->setScale(5);
+    additive->setColor({255, 0, 0});
+    additive->setBlendMode(BlendMode::ADDITIVE);
+    // Global z: drawn last although added first.
+    LayerColor* top = LayerColor::create({255, 255, 255, 255}, 60, 60);
+    top->setPosition(210, 570);
+    top->setGlobalZOrder(5);
+    root->addChild(top, -10);
+}
+
+void sceneGrey(Node* root) {
+    Sprite* normal = spriteAt("squares.png", 140, 400, root);
+    normal->setScale(8);
+    Sprite* grey = spriteAt("squares.png", 340, 400, root);
+    grey->setScale(8);
+    grey->setGrey(true);
+    Sprite* fadedGrey = spriteAt("arrow.png", 240, 200, root);
+    fadedGrey->setScale(6);
+    fadedGrey->setGrey(true);
+    fadedGrey->setOpacity(128);
+}
+
+void sceneLabel(Node* root) {
+    Label* plain = Label::createWithSystemFont("Tidepool 123", "arial", 32);
+    plain->setPosition(240, 760);
+    root->addChild(plain);
+    Label* marker = Label::createWithSystemFont("Level 7", "Marker Felt", 28);
+    marker->setPosition(240, 710);
+    marker->setTextColor({255, 220, 0, 255});
+    root->addChild(marker);
+    Label* cjk = Label::createWithSystemFont("金币不足", "arial", 30);
+    cjk->setPosition(240, 650);
+    root->addChild(cjk);
+    struct Boxed {
+        TextHAlignment h;
+        TextVAlignment v;
+        float y;
+    };
+    for (const Boxed& b : {Boxed{TextHAlignment::LEFT, TextVAlignment::TOP, 480},
+                           Boxed{TextHAlignment::CENTER, TextVAlignment::CENTER, 320},
+                           Boxed{TextHAlignment::RIGHT, TextVAlignment::BOTTOM, 160}}) {
+        LayerColor* frame = LayerColor::create({50, 50, 90, 255}, 400, 130);
+        frame->setPosition(40, b.y - 65);
+        root->addChild(frame);
+        Label* wrapped = Label::createWithSystemFont("A tip that is far too long for one line of the box wraps onto the next lines", "arial", 20,
+                                                     {400, 130}, b.h, b.v);
+        wrapped->setPosition(240, b.y);
+        root->addChild(wrapped);
+    }
+}
+
+void sceneLabelAtlas(Node* root) {
+    LabelAtlas* score = LabelAtlas::create(":0123456789", "digits.png", 8, 12, '0');
+    score->setPosition(20, 700);
+    score->setScale(4);
+    root->addChild(score);
+    LabelAtlas* faded = LabelAtlas::create("907", "digits.png", 8, 12, '0');
+    faded->setPosition(20, 500);
+    faded->setScale(6);
+    faded->setOpacity(100);
+    root->addChild(faded);
+    faded->setString("4x2");  // 'x' is outside the map: a blank of one glyph
+}
+
+void sceneClipping(Node* root) {
+    // Left: content shows only inside a disc (threshold 0.5 cuts the soft
+    // edge); right: inverted, a veil with two holes; bottom: a clip nested in
+    // a clip shows only where both allow.
+    Sprite* disc = Sprite::createWithSpriteFrameName("disc.png");
+    disc->setScale(6);
+    disc->setPosition(120, 600);
+    ClippingNode* inside = ClippingNode::create(disc);
+    inside->setAlphaThreshold(0.5f);
+    root->addChild(inside);
+    Sprite* squares = spriteAt("squares.png", 120, 600, inside);
+    squares->setScale(10);
+
+    Node* holes = Node::create();
+    LayerColor* rectHole = LayerColor::create({255, 255, 255, 255}, 60, 40);
+    rectHole->setPosition(300, 640);
+    holes->addChild(rectHole);
+    Sprite* discHole = spriteAt("disc.png", 400, 560, holes);
+    discHole->setScale(3);
+    ClippingNode* veil = ClippingNode::create(holes);
+    veil->setInverted(true);
+    veil->setAlphaThreshold(0.5f);
+    root->addChild(veil);
+    LayerColor* dark = LayerColor::create({200, 0, 0, 190}, 240, 200);
+    dark->setPosition(240, 500);
+    veil->addChild(dark);
+
+    LayerColor* wide = LayerColor::create({255, 255, 255, 255}, 300, 100);
+    wide->setPosition(90, 150);
+    ClippingNode* outer = ClippingNode::create(wide);
+    root->addChild(outer);
+    LayerColor* tall = LayerColor::create({255, 255, 255, 255}, 100, 300);
+    tall->setPosition(190, 50);
+    ClippingNode* inner = ClippingNode::create(tall);
+    outer->addChild(inner);
+    LayerColor* fill = LayerColor::create({0, 200, 255, 255}, 480, 400);
+    inner->addChild(fill);
+    // Drawn after the inner clip ends: clipped by the outer one only.
+    LayerColor* after = LayerColor::create({255, 255, 0, 255}, 40, 400);
+    after->setPosition(100, 0);
+    outer->addChild(after);
+}
+
+struct GoldenCase {
+    const char* name;
+    std::function<void(Node*)> build;
+};
+
+// Largest per-channel difference, and where.
+std::string compareFrames(const Image& got, const Image& want, int tolerance) {
+    if (got.width != want.width || got.height != want.height)
+        return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + " vs " +
+               std::to_string(want.width) + "x" + std::to_string(want.height);
+    int worst = 0;
+    size_t worstAt = 0, bad = 0;
+    for (size_t i = 0; i < got.pixels.size(); ++i) {
+        int d = std::abs(int(got.pixels[i]) - int(want.pixels[i]));
+        if (d > tolerance) ++bad;
+        if (d > worst) worst = d, worstAt = i / 4;
+    }
+    if (bad == 0) return "";
+    return std::to_string(bad) + " channels off, worst " + std::to_string(worst) + " at (" +
+           std::to_string(worstAt % size_t(got.width)) + ", " + std::to_string(worstAt / size_t(got.width)) +
+           ") from the top left";
+}
+
+}  // namespace
+
+TEST_F(RenderTest, ScenesMatchTheirGoldenPictures) {
+    const GoldenCase cases[] = {
+        {"sprites", sceneSprites},   {"opacity", sceneOpacity},         {"grey", sceneGrey},
+        {"label", sceneLabel},       {"label_atlas", sceneLabelAtlas},  {"clipping", sceneClipping},
+    };
+    bool update = std::getenv("TIDEPOOL_UPDATE_GOLDEN") != nullptr;
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Node> root(Node::create());
+        c.build(root.get());
+        Image frame = drawFrame(root.get());
+        std::string path = GOLDEN_DIR + c.name + ".png";
+        if (update) {
+            std::string error;
+            ASSERT_TRUE(savePNG(path, frame.pixels.data(), frame.width, frame.height, &error)) << error;
+            continue;
+        }
+        Image golden;
+        std::string error;
+        ASSERT_TRUE(loadImage(path, golden, &error)) << error;
+        EXPECT_EQ(compareFrames(frame, golden, CHANNEL_TOLERANCE), "");
+        EXPECT_EQ(getMissingResourceCount(), 0u);
+    }
+}
