@@ -1,0 +1,76 @@
+"""The list of everything the art tool makes, and where it goes.
+
+Drawing modules register sprite-sheet frames, frame animations and single
+files with a Registry; `render_all` packs the sheets and returns every output
+as {path under data/: bytes or text}.
+"""
+import json
+
+import canvas
+import pack
+
+# Sheets in load order; "respath.json" lists them for the game to preload.
+SHEETS = ["sheets/pieces", "sheets/board", "sheets/effects", "sheets/ui", "sheets/map"]
+
+
+class Registry:
+    def __init__(self):
+        self.sheets = {name.rsplit("/", 1)[-1]: pack.Sheet(name) for name in SHEETS}
+        self.files = {}
+        self.frame_owner = {}
+
+    def frame(self, sheet, name, img):
+        if name in self.frame_owner:
+            raise ValueError("frame %s registered twice" % name)
+        self.frame_owner[name] = sheet
+        self.sheets[sheet].add(name, img)
+
+    def animation(self, sheet, stem, imgs):
+        """Frames "<stem>_0.png", "<stem>_1.png", ... as the game's frame
+        animations look them up: upward from 0 until one is missing."""
+        for i, img in enumerate(imgs):
+            self.frame(sheet, "%s_%d.png" % (stem, i), img)
+
+    def png(self, path, img):
+        self._file(path, canvas.png_bytes(img))
+
+    def jpg(self, path, img):
+        self._file(path, canvas.jpg_bytes(img))
+
+    def text(self, path, text):
+        self._file(path, text)
+
+    def json(self, path, value):
+        self._file(path, json.dumps(value, indent=2, ensure_ascii=False, sort_keys=False) + "\n")
+
+    def _file(self, path, data):
+        if path in self.files:
+            raise ValueError("file %s registered twice" % path)
+        self.files[path] = data
+
+
+def modules():
+    import board
+    import pieces
+    return [pieces, board]
+
+
+def collect():
+    reg = Registry()
+    for m in modules():
+        m.register(reg)
+    return reg
+
+
+def render_all():
+    reg = collect()
+    out = dict(reg.files)
+    for sheet in reg.sheets.values():
+        if not sheet.frames:
+            continue
+        tex, plist = sheet.build()
+        out[sheet.name + ".png"] = canvas.png_bytes(tex)
+        out[sheet.name + ".plist"] = plist
+    out["respath.json"] = json.dumps(
+        {"path": [s.name for s in reg.sheets.values() if s.frames]}, indent=2) + "\n"
+    return out
