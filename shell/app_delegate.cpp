@@ -2,12 +2,17 @@
 
 #include <cmath>
 
+#include "board/game_map.h"
 #include "engine/action.h"
 #include "engine/audio_engine.h"
 #include "engine/clock.h"
 #include "engine/director.h"
+#include "engine/harness.h"
+#include "engine/log.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
+#include "level/game_scene.h"
+#include "profile/level_scene.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/intro_scene.h"
@@ -32,7 +37,23 @@ int wallClockSecond() { return int(std::floor(engine::getWallClockSeconds())); }
 // The seconds until the lives are full; ends the lives clock's ticking.
 int secondsUntilFull() { return 0; }
 
-engine::Scene* createFirstScene() { return IntroScene::createScene(); }
+// The intro, unless the command line starts the run further on: on the
+// world map, or straight in a level (built as the loading scene builds it).
+engine::Scene* createFirstScene() {
+    const engine::HarnessOptions& options = engine::Harness::getOptions();
+    if (options.level) {
+        int level = *options.level;
+        GameMap::purgeGameMap();
+        if (!GameMap::getInstance()->initMap(1, level)) {
+            engine::log("level %d cannot be played: %s", level, GameMap::getInstance()->getLoadError().c_str());
+            return nullptr;
+        }
+        profile().getHp();
+        return GameScene::createWithLevel(level);
+    }
+    if (options.map) return LevelScene::create();
+    return IntroScene::createScene();
+}
 
 }  // namespace
 

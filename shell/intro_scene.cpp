@@ -3,6 +3,7 @@
 #include "engine/actions_interval.h"
 #include "engine/director.h"
 #include "engine/dispatcher.h"
+#include "engine/ease.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
@@ -23,6 +24,7 @@ constexpr int FIRST_START_EVENT = 8100;
 
 constexpr float BOB_HEIGHT = 5;
 constexpr float BOB_SECONDS = 0.66f;
+constexpr float BOB_EASE_RATE = 1;
 
 struct Decoration {
     const char* picture;
@@ -104,8 +106,9 @@ void IntroScene::addDecorations(engine::Node* background) {
         sprite->setPosition(decoration.position);
         sprite->setScale(decoration.scale);
         background->addChild(sprite);
-        auto* bob = engine::Sequence::create(engine::MoveBy::create(BOB_SECONDS, {0, BOB_HEIGHT}),
-                                             engine::MoveBy::create(BOB_SECONDS, {0, -BOB_HEIGHT}));
+        auto* bob = engine::Sequence::create(
+            engine::EaseOut::create(engine::MoveBy::create(BOB_SECONDS, {0, BOB_HEIGHT}), BOB_EASE_RATE),
+            engine::EaseOut::create(engine::MoveBy::create(BOB_SECONDS, {0, -BOB_HEIGHT}), BOB_EASE_RATE));
         sprite->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::DelayTime::create(decoration.wait), bob)));
     }
