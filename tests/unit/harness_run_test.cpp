@@ -1,0 +1,192 @@
+// Whole headless runs of the harness around a small probe game whose events
+// say exactly when its touches, keys, timers and lifecycle calls happened:
+// the frame and time accounting of the event log, input timing, `until`,
+// `press`, and replaying a recording.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/dispatcher.h"
+#include "engine/files.h"
+#include "engine/harness.h"
+#include "engine/scene.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reports every input and callback as a custom event; a touch's event
+// carries its x coordinate.
+class ProbeDelegate : public ApplicationDelegate {
+public:
+    bool applicationDidFinishLaunching() override {
+        auto& dispatcher = EventDispatcher::getInstance();
+        Scene* scene = Scene::create();
+        auto* touches = EventListenerTouchOneByOne::create();
+        touches->onTouchBegan = [](Touch* t, Event*) { return report("probe_began", t), true; };
+        touches->onTouchMoved = [](Touch* t, Event*) { report("probe_moved", t); };
+        touches->onTouchEnded = [](Touch* t, Event*) { report("probe_ended", t); };
+        dispatcher.addEventListenerWithSceneGraphPriority(touches, scene);
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [](KeyCode, Event*) {
+            EventDispatcher::getInstance().dispatchCustomEvent("probe_back");
+        };
+        dispatcher.addEventListenerWithSceneGraphPriority(keys, scene);
+
+        Node* button = Node::create();
+        button->setName("target");
+        button->setContentSize({40, 20});
+        button->setPosition(200, 300);
+        scene->addChild(button);
+        Node* hidden = Node::create();
+        hidden->setName("hidden");
+        hidden->setVisible(false);
+        scene->addChild(hidden);
+
+        scene->scheduleOnce([](float) { EventDispatcher::getInstance().dispatchCustomEvent("probe_second"); },
+                            1.0f, "second");
+        scene->scheduleOnce([](float) { Director::getInstance().end(); }, 100.0f, "end");
+        Director::getInstance().runWithScene(scene);
+        dispatcher.dispatchCustomEvent("probe_launched");
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        Director::getInstance().stopAnimation();
+        EventDispatcher::getInstance().dispatchCustomEvent("probe_background");
+    }
+    void applicationWillEnterForeground() override {
+        Director::getInstance().startAnimation();
+        EventDispatcher::getInstance().dispatchCustomEvent("probe_foreground");
+    }
+
+private:
+    static void report(const char* name, Touch* touch) {
+        EventDispatcher::getInstance().dispatchCustomEventValue(name, int(touch->getLocation().x));
+    }
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class HarnessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::path(testing::TempDir()) /
+               ("harness_run_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    fs::path path(const std::string& name) const { return _dir / name; }
+
+    // Runs `script` headless without drawing; returns the exit status and
+    // keeps what went to standard error and out.
+    int run(const std::string& script, std::vector<std::string> extra = {}) {
+        std::ofstream(path("script.txt")) << script;
+        std::vector<std::string> args = {"tidepool", "--headless", "--no-render", "--seed", "7",
+                                         "--clock", "1700000000", "--profile", path("profile.db").string(),
+                                         "--script", path("script.txt").string(),
+                                         "--events", path("events.log").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        int status = Harness::run(int(argv.size()), argv.data(), [] { return std::make_unique<ProbeDelegate>(); });
+        stdoutText = testing::internal::GetCapturedStdout();
+        stderrText = testing::internal::GetCapturedStderr();
+        return status;
+    }
+    std::string events() const { return readFile(path("events.log")); }
+
+    std::string stdoutText, stderrText;
+
+private:
+    fs::path _dir;
+};
+
+TEST_F(HarnessRun, FramesAndGameTimeCountFromTheLaunch) {
+    ASSERT_EQ(run("wait 0.99\n", {"--timedemo"}), EXIT_NORMAL) << stderrText;
+    EXPECT_EQ(events(), "0 0.000 probe_launched -\n");
+    EXPECT_EQ(stdoutText.substr(0, 10), "frames 59 ");
+
+    ASSERT_EQ(run("wait 0.5\nwait 0.5\n", {"--timedemo"}), EXIT_NORMAL) << stderrText;
+    EXPECT_EQ(events(), "0 0.000 probe_launched -\n60 1.000 probe_second -\n");
+    EXPECT_EQ(stdoutText.substr(0, 10), "frames 60 ");
+}
+
+TEST_F(HarnessRun, EachTouchOfACommandArrivesAtTheStartOfAFrameOfItsOwn) {
+    // The first scene runs from the first frame on, after that frame's input.
+    ASSERT_EQ(run("wait 0.05\ntap 100 200\nswipe 0 0 25 0\nkey back\nwait 0.05\n"), EXIT_NORMAL)
+        << stderrText;
+    EXPECT_EQ(events(),
+              "0 0.000 probe_launched -\n"
+              "4 0.067 probe_began value 100\n"
+              "5 0.083 probe_ended value 100\n"
+              "6 0.100 probe_began value 0\n"
+              "7 0.117 probe_moved value 8\n"
+              "8 0.133 probe_moved value 16\n"
+              "9 0.150 probe_moved value 25\n"
+              "10 0.167 probe_ended value 25\n"
+              "11 0.183 probe_back -\n");
+}
+
+TEST_F(HarnessRun, UntilWaitsForTheNextDispatchAndFailsAfterItsTime) {
+    ASSERT_EQ(run("until probe_second 2\ndump profile p.json\n", {"--timedemo"}), EXIT_NORMAL) << stderrText;
+    EXPECT_EQ(stdoutText.substr(0, 10), "frames 60 ");
+
+    EXPECT_EQ(run("wait 0.1\n# waiting for nothing\nuntil probe_launched 0.5\nwait 1\n", {"--timedemo"}),
+              EXIT_SCRIPT_FAILED);
+    EXPECT_EQ(stderrText, "script:3: until probe_launched: not dispatched within 0.5 s\n");
+    EXPECT_EQ(stdoutText.substr(0, 10), "frames 36 ");
+}
+
+TEST_F(HarnessRun, PressTapsTheCentreOfTheVisibleNodeOfThatName) {
+    ASSERT_EQ(run("wait 0.1\npress target\nwait 0.1\n"), EXIT_NORMAL) << stderrText;
+    EXPECT_EQ(events(), "0 0.000 probe_launched -\n7 0.117 probe_began value 220\n8 0.133 probe_ended value 220\n");
+    EXPECT_EQ(run("wait 0.1\npress hidden\n"), EXIT_SCRIPT_FAILED);
+    EXPECT_EQ(stderrText, "script:2: press hidden: no visible node has that name\n");
+}
+
+TEST_F(HarnessRun, BackgroundAndForegroundCallTheDelegateOnce) {
+    ASSERT_EQ(run("wait 0.5\nbackground\nwait 5\nforeground\nwait 0.6\n"), EXIT_NORMAL) << stderrText;
+    // Frames stopped in the background do not run the game's timers.
+    EXPECT_EQ(events(),
+              "0 0.000 probe_launched -\n30 0.500 probe_background -\n"
+              "330 5.500 probe_foreground -\n360 6.000 probe_second -\n");
+    EXPECT_EQ(run("background\nbackground\n"), EXIT_SCRIPT_FAILED);
+    EXPECT_EQ(stderrText, "script:2: background: the app is in the background already\n");
+}
+
+TEST_F(HarnessRun, TheRunEndsWithTheGameOrAtQuit) {
+    ASSERT_EQ(run("wait 200\nwait 1\n", {"--timedemo"}), EXIT_NORMAL) << stderrText;
+    EXPECT_EQ(stdoutText.substr(0, 12), "frames 6000 ");
+    ASSERT_EQ(run("wait 1\nquit\nwait 1\n", {"--timedemo"}), EXIT_NORMAL) << stderrText;
+    EXPECT_EQ(stdoutText.substr(0, 10), "frames 60 ");
+}
+
+TEST_F(HarnessRun, ARecordingReplaysTheSessionFrameForFrame) {
+    const std::string session =
+        "wait 0.3\ntap 10 10\nswipe 100 100 100 160\ndown 5 5\nwait 0.2\nmove 30 5\nmove 60 5\n"
+        "up 60 5\nkey back\nbackground\nwait 2\nforeground\npress target\nwait 1.5\n";
+    ASSERT_EQ(run(session, {"--record", path("first.txt").string()}), EXIT_NORMAL) << stderrText;
+    std::string played = events();
+    std::string recording = readFile(path("first.txt"));
+
+    ASSERT_EQ(run(recording, {"--record", path("second.txt").string()}), EXIT_NORMAL) << stderrText;
+    EXPECT_EQ(events(), played);
+    EXPECT_EQ(readFile(path("second.txt")), recording);
+}
+
+}  // namespace
