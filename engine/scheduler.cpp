@@ -53,8 +53,15 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     for (auto& u : _updates)
         if (u.target == target && !u.removed) return;
     _updates.push_back({target, priority, paused || isTargetPaused(target), false, _nextOrder++});
-    std::stable_sort(_updates.begin(), _updates.end(),
-                     [](const Update& a, const Update& b) { return a.priority < b.priority; });
+    // While the updates are being called the new one waits at the end (it
+    // starts next frame); sorting now would move the others under the loop.
+    if (_updateDepth == 0) sortUpdates();
+}
+
+void Scheduler::sortUpdates() {
+    auto byPriority = [](const Update& a, const Update& b) { return a.priority < b.priority; };
+    if (std::is_sorted(_updates.begin(), _updates.end(), byPriority)) return;
+    std::stable_sort(_updates.begin(), _updates.end(), byPriority);
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
@@ -96,10 +103,12 @@ void Scheduler::fire(Timer& t, double dt) {
         ++t.timesFired;
         bool last = t.repeat != REPEAT_FOREVER && t.timesFired > t.repeat;
         if (last) t.removed = true;
-        // The callback receives the time since its previous call.
-        Callback cb = t.callback;
-        cb(float(passed));
-        if (due <= 0) break;  // every-frame timers fire once a frame
+        // The callback receives the time since its previous call. It is
+        // called in place: timers are only deleted between frames.
+        t.callback(float(passed));
+        // Every-frame timers fire once a frame, the frame their delay ends
+        // included.
+        if (t.interval <= 0) break;
     }
 }
 
@@ -128,13 +137,17 @@ void Scheduler::update(double dt) {
 
     --_updateDepth;
     if (_updateDepth == 0) {
-        auto dead = std::stable_partition(_timers.begin(), _timers.end(),
-                                          [](Timer* t) { return !t->removed; });
-        for (auto it = dead; it != _timers.end(); ++it) delete *it;
-        _timers.erase(dead, _timers.end());
+        auto isRemoved = [](const Timer* t) { return t->removed; };
+        if (std::any_of(_timers.begin(), _timers.end(), isRemoved)) {
+            auto dead = std::stable_partition(_timers.begin(), _timers.end(),
+                                              [](Timer* t) { return !t->removed; });
+            for (auto it = dead; it != _timers.end(); ++it) delete *it;
+            _timers.erase(dead, _timers.end());
+        }
         _updates.erase(std::remove_if(_updates.begin(), _updates.end(),
                                       [](const Update& u) { return u.removed; }),
                        _updates.end());
+        sortUpdates();
     }
 }
 

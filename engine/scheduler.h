@@ -67,6 +67,7 @@ private:
     Timer* findTimer(const std::string& key, const void* target);
     const Timer* findTimer(const std::string& key, const void* target) const;
     void fire(Timer& timer, double dt);
+    void sortUpdates();
 
     std::vector<Timer*> _timers;
     std::vector<Update> _updates;
