@@ -51,8 +51,10 @@ class Registry:
 
 def modules():
     import board
+    import effects
+    import objects
     import pieces
-    return [pieces, board]
+    return [pieces, board, effects, objects]
 
 
 def collect():

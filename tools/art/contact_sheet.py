@@ -44,6 +44,7 @@ class Atlas:
         self.data = data_dir
         self.frames = {}
         self.missing = set()
+        self.shown = set()
         with open(os.path.join(data_dir, "respath.json"), encoding="utf-8") as f:
             paths = json.load(f)["path"]
         for base in paths:
@@ -64,6 +65,7 @@ class Atlas:
                 self.frames[name] = img
 
     def get(self, name):
+        self.shown.add(name)
         if name in self.frames:
             return self.frames[name]
         path = os.path.join(self.data, name)
@@ -76,6 +78,7 @@ class Atlas:
     def anim(self, stem):
         out = []
         while "%s_%d.png" % (stem, len(out)) in self.frames:
+            self.shown.add("%s_%d.png" % (stem, len(out)))
             out.append(self.frames["%s_%d.png" % (stem, len(out))])
         return out
 
@@ -314,6 +317,21 @@ def compose(atlas):
             if x > W - 60:
                 break
         yy -= rowh + 8
+    # everything else, in a flow
+    x, rowh = 20, 0
+    yy -= 10
+    rest = [n for n in sorted(atlas.frames) if n not in atlas.shown]
+    for name in rest:
+        f = atlas.frames[name]
+        sc = min(1.0, 200 / max(f.width, f.height))
+        fw, fh = f.width * sc, f.height * sc
+        if x + fw > W - 20:
+            x = 20
+            yy -= rowh + 8
+            rowh = 0
+        page.put(f, x + fw / 2, yy - fh / 2, scale=sc)
+        x += fw + 8
+        rowh = max(rowh, fh)
     return page.img
 
 

@@ -510,8 +510,10 @@ def _details(ctx, kind, base):
 
 
 def draw(ctx, kind, base, expr="normal", look=(0.55, 0.55), open_amount=1.0,
-         shadow=True, body_glow=None):
-    """The whole creature in its 52 x 52 box at the current transform."""
+         shadow=True, body_glow=None, decorate=None):
+    """The whole creature in its 52 x 52 box at the current transform;
+    `decorate(ctx)` paints marks on the body (stripes, ribbons) under the
+    gloss and the face."""
     if shadow:
         S.drop_shadow(ctx, CX + 1.5, 47.5, 17, 3.5)
     if body_glow:
@@ -529,6 +531,10 @@ def draw(ctx, kind, base, expr="normal", look=(0.55, 0.55), open_amount=1.0,
     ctx.save()
     _details_over(ctx, kind, base)
     ctx.restore()
+    if decorate:
+        ctx.save()
+        decorate(ctx)
+        ctx.restore()
     hx, hy = {"fish": (14, 15), "zombie": (34, 15), "shark": (38, 20),
               "crab": (18, 25), "scallop": (18, 21)}.get(kind, (17, 14))
     S.highlight(ctx, hx, hy, 5.5, 3.0, 0.7)

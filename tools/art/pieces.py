@@ -37,7 +37,8 @@ def _squash(ctx, sx, sy, pivot_y=46.0):
 
 
 def creature_picture(kind, colour, expr="normal", sx=1.0, sy=1.0, dx=0.0, dy=0.0,
-                     look=(0.55, 0.55), open_amount=1.0, under=None, over=None, scale=1.0):
+                     look=(0.55, 0.55), open_amount=1.0, under=None, over=None, scale=1.0,
+                     decorate=None):
     def fn(ctx, w, h):
         if under:
             under(ctx)
@@ -48,7 +49,7 @@ def creature_picture(kind, colour, expr="normal", sx=1.0, sy=1.0, dx=0.0, dy=0.0
             ctx.scale(scale, scale)
             ctx.translate(-C.CX, -C.CY)
         _squash(ctx, sx, sy)
-        C.draw(ctx, kind, _base(kind, colour), expr, look, open_amount)
+        C.draw(ctx, kind, _base(kind, colour), expr, look, open_amount, decorate=decorate)
         if over:
             over(ctx)
         ctx.restore()
@@ -163,7 +164,7 @@ def _bubble_over(ctx):
 
 
 def gift(kind, colour):
-    return creature_picture(kind, colour, over=_ribbon(kind), dy=1.5, scale=0.9)
+    return creature_picture(kind, colour, decorate=_ribbon(kind), dy=1.5, scale=0.9)
 
 
 def bubble(kind, colour):
@@ -296,7 +297,7 @@ def anim_row(kind, colour, horizontal=True):
         s = math.sin(2 * math.pi * t)
         sx, sy = (1 + 0.05 * s, 1 - 0.04 * s) if horizontal else (1 - 0.04 * s, 1 + 0.05 * s)
         out.append(creature_picture(kind, colour, "happy", sx=sx, sy=sy,
-                                    over=_stripes(kind, horizontal, t)))
+                                    decorate=_stripes(kind, horizontal, t)))
     return out
 
 
