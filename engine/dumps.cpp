@@ -14,14 +14,18 @@ constexpr double COORDINATE_PRECISION = 1000;
 // Whole numbers up to here are written as integers.
 constexpr double LARGEST_EXACT_INTEGER = 9007199254740992.0;
 
-Json dumpCoordinate(double value) {
+using OrderedJson = nlohmann::ordered_json;
+
+OrderedJson dumpCoordinate(double value) {
     double rounded = std::round(value * COORDINATE_PRECISION) / COORDINATE_PRECISION;
     if (rounded == std::floor(rounded) && std::fabs(rounded) < LARGEST_EXACT_INTEGER)
-        return Json(static_cast<long long>(rounded));
-    return Json(rounded);
+        return OrderedJson(static_cast<long long>(rounded));
+    return OrderedJson(rounded);
 }
 
-Json optionalText(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+OrderedJson optionalText(const std::optional<std::string>& text) {
+    return text ? OrderedJson(*text) : OrderedJson(nullptr);
+}
 
 Json storedValue(const KeyValueStore::Entry& entry) {
     switch (entry.type) {
@@ -34,12 +38,12 @@ Json storedValue(const KeyValueStore::Entry& entry) {
 }
 }  // namespace
 
-Json dumpSceneTree(Node* node) {
+OrderedJson dumpSceneTree(Node* node) {
     node->sortAllChildren();
     Rect world = node->getWorldBoundingBox();
-    Json children = Json::array();
+    OrderedJson children = OrderedJson::array();
     for (Node* child : node->getChildren()) children.push_back(dumpSceneTree(child));
-    return Json{
+    return OrderedJson{
         {"type", node->getClassName()},
         {"name", node->getName()},
         {"tag", node->getTag()},
@@ -76,9 +80,9 @@ Node* findTopmostVisibleNode(Node* root, const std::string& name) {
     return nullptr;
 }
 
-bool writeJsonFile(const std::string& path, const Json& json, std::string* error) {
+bool writeTextFile(const std::string& path, const std::string& text, std::string* error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << json.dump(2) << '\n';
+    if (out) out << text << '\n';
     out.close();
     if (!out) {
         if (error) *error = "cannot write " + path;

@@ -13,13 +13,14 @@ class Node;
 // {"type", "name", "tag", "x", "y", "worldX", "worldY", "visible", "opacity",
 // "frame", "text", "children"} for `node` and its subtree, children in
 // drawing order. Coordinates keep three decimals; whole ones are integers.
-Json dumpSceneTree(Node* node);
+// The members stay in that order, for people reading the dump.
+nlohmann::ordered_json dumpSceneTree(Node* node);
 // Every key with its value in its own type.
 Json dumpProfile(const KeyValueStore& store);
 // The visible node named `name` that is drawn top-most in `root`'s tree
 // (itself included), or null. Nodes below an invisible one are not visible.
 Node* findTopmostVisibleNode(Node* root, const std::string& name);
-// Writes `json` indented; false with the reason in `error`.
-bool writeJsonFile(const std::string& path, const Json& json, std::string* error);
+// Writes the JSON text `json.dump(2)`; false with the reason in `error`.
+bool writeTextFile(const std::string& path, const std::string& text, std::string* error);
 
 }  // namespace engine

@@ -200,25 +200,24 @@ bool ScriptRunner::screenshot(const ScriptCommand& command, std::string* error) 
 
 bool ScriptRunner::dump(const ScriptCommand& command, std::string* error) {
     using Kind = ScriptCommand::Kind;
-    std::optional<Json> json;
+    std::optional<std::string> text;
     std::string what;
     if (command.kind == Kind::DumpBoard) {
         what = "board";
         const BoardDumper& dumper = Harness::getBoardDumper();
-        if (dumper) json = dumper();
-        if (!json) *error = "dump board: no board is running";
+        if (auto board = dumper ? dumper() : std::nullopt) text = board->dump(2);
+        else *error = "dump board: no board is running";
     } else if (command.kind == Kind::DumpProfile) {
         what = "profile";
-        json = dumpProfile(KeyValueStore::getInstance());
+        text = dumpProfile(KeyValueStore::getInstance()).dump(2);
     } else {
         what = "scene";
-        Scene* scene = Director::getInstance().getRunningScene();
-        if (scene) json = dumpSceneTree(scene);
+        if (Scene* scene = Director::getInstance().getRunningScene()) text = dumpSceneTree(scene).dump(2);
         else *error = "dump scene: no scene is running";
     }
-    if (!json) return false;
+    if (!text) return false;
     std::string reason;
-    if (writeJsonFile(command.name, *json, &reason)) return true;
+    if (writeTextFile(command.name, *text, &reason)) return true;
     *error = "dump " + what + ": " + reason;
     return false;
 }
