@@ -7,7 +7,7 @@
 #include "board/tile_code.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/store.h"
+#include "profile/user_data.h"
 
 using engine::Json;
 
@@ -45,7 +45,7 @@ void readDouble(const Json& object, const char* key, double& into) {
 }
 
 // The player's extra-moves bonus, added to every level's move limit.
-int extraMovesBonus() { return engine::KeyValueStore::getInstance().getInt("ExtraTime", 0); }
+int extraMovesBonus() { return UserData::getInstance()->getExtraTime(); }
 
 // Fills `row` from a file row: entries beyond the row are cut, entries that
 // are not ints or are negative stay absent.

@@ -1,0 +1,87 @@
+// What the board tells the harness: its dump (`dump board`) and how its
+// pieces and point markers read in the event log.
+#include <cstdio>
+
+#include "board/game_layer.h"
+#include "board/game_map.h"
+#include "engine/harness.h"
+#include "pieces/point_self.h"
+
+#if __has_include("level/game_menu_layer.h")
+#include "level/game_menu_layer.h"
+#define TIDEPOOL_HAS_HUD_SCORE 1
+#endif
+
+using engine::Json;
+
+namespace {
+
+int hudScore() {
+#ifdef TIDEPOOL_HAS_HUD_SCORE
+    return GameMenuLayer::ms_score;
+#else
+    return 0;
+#endif
+}
+
+std::optional<std::string> describe(engine::Ref* object) {
+    char text[96];
+    if (auto* cell = dynamic_cast<Cell*>(object)) {
+        CellForm form = cell->getCellForm();
+        std::snprintf(text, sizeof text, "cell %d %d %d %d %d %d", cell->getCoord().x, cell->getCoord().y,
+                      int(form.color), int(form.type), int(form.crushType), cell->getID());
+        return std::string(text);
+    }
+    if (auto* point = dynamic_cast<PointSelf*>(object)) {
+        std::snprintf(text, sizeof text, "point %d %g %g", point->getValue(), double(point->getPoint().x),
+                      double(point->getPoint().y));
+        return std::string(text);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void GameLayer::registerWithHarness() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    engine::Harness::setObjectDescriber(describe);
+    engine::Harness::setBoardDumper([]() -> std::optional<Json> {
+        GameLayer* board = GameLayer::getRunning();
+        if (!board) return std::nullopt;
+        return board->dumpBoard();
+    });
+}
+
+Json GameLayer::dumpBoard() const {
+    const GameMap* map = GameMap::getInstance();
+    Json squares = Json::array();
+    for (int x = 0; x < board::COLUMNS; ++x) {
+        for (int y = 0; y < board::ROWS; ++y) {
+            Coord c(x, y);
+            Json square = {{"x", x}, {"y", y}, {"code", map->getTileMapValue(x, y)}, {"overlay", hasOverlay(c)}};
+            Tap* tap = getTap(c);
+            square["tap"] = tap ? Json(tap->getTapState()) : Json(nullptr);
+            Cell* cell = getCell(c);
+            if (cell) {
+                CellForm form = cell->getCellForm();
+                square["piece"] = {{"color", int(form.color)},     {"type", int(form.type)},
+                                   {"crush", int(form.crushType)}, {"id", cell->getID()},
+                                   {"alive", cell->isAlive()},     {"toDelete", cell->getToDelete()},
+                                   {"moving", cell->isMoving()}};
+            } else {
+                square["piece"] = nullptr;
+            }
+            squares.push_back(std::move(square));
+        }
+    }
+    return Json{{"level", map->getLevel()},
+                {"mode", _gameMode},
+                {"rows", _effectiveRows},
+                {"stepsLeft", _stepsLeft},
+                {"touchEnabled", _touchEnabled},
+                {"gameOverState", _gameOverState},
+                {"score", hudScore()},
+                {"squares", std::move(squares)}};
+}

@@ -1,0 +1,339 @@
+#pragma once
+// The board layer of a level: it owns everything on the board (background
+// tiles, pieces, frozen overlays, taps, the Zac home, the boss, the bombers)
+// and holds the rules of play. One class, its code split by concern:
+//   setup.cpp      members, construction, set-up from the level, the events
+//   swap.cpp       touches and swapping
+//   match.cpp      match detection and special creation
+//   crush.cpp      crushing, special effects and scoring
+//   fall.cpp       falling and refilling
+//   resolve.cpp    the move resolution loop and the settle check
+//   hint.cpp       hints and reshuffles
+//   props.cpp      props and the pre-level bonus
+//   end.cpp        the end-of-level conversion
+//   obstacles.cpp  overlays, ice, taps, creatures, bombers and the boss
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/types.h"
+#include "engine/animation.h"
+#include "engine/geometry.h"
+#include "engine/json.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "pieces/cell.h"
+#include "pieces/tap.h"
+
+namespace engine {
+class ClippingNode;
+class EventCustom;
+class Touch;
+class Event;
+}  // namespace engine
+
+class Boss;
+class Zac;
+
+class GameLayer : public engine::Layer {
+public:
+    static constexpr int GROUP_CAPACITY = 20;
+    static constexpr int NO_SQUARE = -1;
+    // Seconds from the end of set-up to the first settle check.
+    static constexpr float FIRST_SETTLE_DELAY = 1.0f;
+    // Seconds from set-up to the first announcement of the open taps.
+    static constexpr float TAP_ANNOUNCE_DELAY = 2.0f;
+    // A drag longer than this many points is a move.
+    static constexpr int DRAG_THRESHOLD = 20;
+    static constexpr float HINT_DELAY = 5.0f / 3.0f;
+    static constexpr float SETTLE_POLL = 0.2f;
+    // Drawing orders on the board node.
+    static constexpr int Z_HOLE = 10;
+    static constexpr int Z_BOSS = 11;
+    static constexpr int Z_TAP = 99;
+    static constexpr int Z_ZAC = 99;
+    // Global drawing orders of the two effect nodes.
+    static constexpr float Z_EFFECTS_TOP = 999;
+    static constexpr float Z_EFFECTS = 100;
+
+    static GameLayer* create();
+    ~GameLayer() override;
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    // The board running now (for the harness), or null.
+    static GameLayer* getRunning();
+
+    // --- set-up and events (setup.cpp) --------------------------------------
+    void registerEvent();
+    void registerCustomEvent(const std::string& name, void (GameLayer::*handler)(engine::EventCustom*));
+    void registerTouchEvent();
+    void setTouchEnable(bool on) { _touchEnabled = on; }
+    bool getTouchEnable() const { return _touchEnabled; }
+    static Point2 midRect(const engine::Rect& rect) { return {rect.getMidX(), rect.getMidY()}; }
+    Point2 posOfCell(const Cell* cell) const;
+    const engine::Rect& getSquareRect(Coord c) const { return _squareRects[size_t(c.x * 9 + c.y)]; }
+    void addStarBG(CoordType type, engine::Node* parent, Point2 position);
+    // The board's dump for the harness (`dump board`).
+    engine::Json dumpBoard() const;
+    // Once a run: the board's dumper and the event log's description of
+    // pieces and point markers.
+    static void registerWithHarness();
+
+    // --- input and swapping (swap.cpp) ------------------------------------
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    MDirection getDirectionForPos(Point2 delta) const;
+    Cell* getCellFromDirection(MDirection dir) const;
+    void move(MDirection dir);
+    void swapTwoCell(Cell* a, Cell* b, int mode);
+    bool underTap(Coord c) const;
+    void onEventGuideZero(engine::EventCustom*);
+
+    // --- match detection (match.cpp) --------------------------------------
+    bool checkOne(Coord c, CellColor color);
+    int checkColorNum(Coord start, Coord step, CellColor color, CellType type, CrushType crushType);
+    Cell* getNextCell(Coord start, bool alongRow) const;
+    void checkLine(int index, bool isRow);
+    bool checkAll();
+    bool checkDirection(Coord center, Coord from, CellColor color, bool horizontal);
+    bool checkCross(Coord target, bool isSelectedSquare, Cell* moved);
+    Cell* addNewSpecialCell(Coord c, CellColor color, CellType type, CrushType crushType);
+    bool posHasSprcialCellToInsert(Coord c) const;
+    Cell* insertCellFromSpecialCellVector(Coord c);
+
+    // --- crushing (crush.cpp) ---------------------------------------------
+    int crushACell(Cell* cell, bool breakOverlay, bool breakSnow, bool attract, Point2 target);
+    int crushACell(Cell* cell, bool breakOverlay);
+    int crushACell(Cell* cell);
+    void crushAcellDelay(Cell* cell);
+    void crush();
+    int crushInTypeIfneed(Cell* cell);
+    void crushAllType(Cell* bomb, CellColor color);
+    void crushAllType(Cell* bomb);
+    void crushAllSpecial();
+    void specialCellCrush(int mode, Cell* cell);
+    void convertCrushTypeAndCrush(Cell* cell, CrushType crushType, float delay);
+    void particleFlyToCellFromPos(Point2 from, Cell* cell, CrushType crushType, float delay);
+    void addRowOrColCrushEffects(Coord c, bool horizontal);
+    void addTLEffects(Coord c);
+    void updateScore();
+    void scoreAction(Coord c, int points);
+    void leftTopCheck(Coord& anchor, Coord c) const;
+
+    // --- falling (fall.cpp) -----------------------------------------------
+    void fall();
+    void addNewRandCell(Coord c);
+    CellForm getNewRandCellForm();
+    void delayToFall(float);
+    void onEventFallStart(engine::EventCustom*);
+    void onEventFallDone(engine::EventCustom*) {}
+
+    // --- the move loop (resolve.cpp) --------------------------------------
+    void onEventMoveDone(engine::EventCustom* event);
+    void onEventCrushDone(engine::EventCustom* event);
+    void onEventGetSurplusSteps(engine::EventCustom* event);
+    void checkAllCellActDone();
+    void checkCrushAndHint();
+    void callbackCheckCrushAndHint() { checkCrushAndHint(); }
+    void cleanCombo();
+    void addLabelAtlasAction(int score, Point2 position);
+    static int getLength(int n);
+
+    // --- hints and reshuffles (hint.cpp) -----------------------------------
+    bool checkCrushEnable();
+    void checkCrushEnableLine(int index, bool isRow);
+    void checkCrushEnableGroup(Coord start, bool isRow);
+    int checkCellTypeAllNum();
+    void showHint(float);
+    bool checkHintEnable(Coord c) const;
+    void cleanHint();
+    void delyToReFresh(float);
+    void refreshCell();
+    void onEventFreshDone(engine::EventCustom* event);
+
+    // --- props (props.cpp) ------------------------------------------------
+    void onEventPropSwap(engine::EventCustom* event);
+    void onEventPropAdd(engine::EventCustom* event);
+    void onEventPropHammer(engine::EventCustom* event);
+    void onEventPropRefresh(engine::EventCustom* event);
+    void onEventPropConvert(engine::EventCustom* event);
+    void onEventSwapDone(engine::EventCustom* event);
+    void hammerActionDone();
+    void magicstickActionDone(Cell* cell);
+    void convertActionDone(Cell* cell);
+    void setRandomProp(RandomProp prop);
+    void addRandomProp();
+
+    // --- end of the level (end.cpp) ---------------------------------------
+    void onEventGameover(engine::EventCustom* event);
+    void gameOverAction();
+    void showVictoryNoticeAndTurnSurplusStepsToCrush(engine::EventCustom* event);
+    void turnSurplusStepsToCrush();
+    int getNormalCellCount();
+    Cell* getNormalCellFromeVec();
+    int getSpecialCellNum() const;
+    void gameOverParticleDone(engine::Node* bubble, Cell* cell);
+    void onEventPhyCellDone(engine::EventCustom* event);
+    void showVictoryNotice();
+    void setAllCellAmazed();
+    void addVictoryPopLayer();
+    void onEventVictoryHideMain(engine::EventCustom* event);
+    void removeAfterAction(engine::Node* node);
+
+    // --- obstacles (obstacles.cpp) ----------------------------------------
+    void resetIceCoord(Coord c);
+    bool resetSnowCoord(Coord c);
+    int checkAroundSnow(Cell* cell);
+    void updateTapNum();
+    bool checkBottle();
+    void addBottle();
+    void addBomber();
+    void addBalloon();
+    int getNoTempCol();
+    bool checkBeSideBoss(Coord c) const;
+    void bossMove();
+    void callbackUpdateCrushCellNum(int n) { _crushedCount += n; }
+    void onEventAutoMoveCellDone(engine::EventCustom* event);
+    void onEventToGrey(engine::EventCustom* event);
+
+    // --- what others read -------------------------------------------------
+    CellMap& getCellMap() { return _cells; }
+    const CellMap& getCellMap() const { return _cells; }
+    Cell* getCell(Coord c) const;
+    engine::Node* getBoardNode() const { return _boardNode; }
+    engine::ClippingNode* getClippingNode() const { return _clippingNode; }
+    engine::Node* getStencil() const { return _stencil; }
+    bool isBoardReady() const { return _boardReady; }
+    int getEffectiveRows() const { return _effectiveRows; }
+    int getStepsLeft() const { return _stepsLeft; }
+    int getGameOverState() const { return _gameOverState; }
+    bool isGameOver() const { return _gameOver; }
+    int getGameMode() const { return _gameMode; }
+    int getTutorialStep() const { return _tutorialStep; }
+    int getTutorialStepLimit() const { return _tutorialStepLimit; }
+    int getTapCount() const { return _tapCount; }
+    bool hasTaps() const { return _hasTaps; }
+    Tap* getTap(Coord c) const;
+    bool hasOverlay(Coord c) const { return _overlays.count(coordKey(c)) != 0; }
+    int getKeysSpawned() const { return _keysSpawned; }
+    int getKeysOnBoard() const { return _keysOnBoard; }
+    bool isFirstSettlePending() const { return _firstSettlePending; }
+    Coord getBossAnchor() const { return _bossAnchor; }
+    Boss* getBoss() const { return _boss; }
+    Zac* getZac() const { return _zac; }
+    const engine::RefVector<Cell>& getHintList() const { return _hintList; }
+    const engine::RefVector<Cell>& getPossibleMoves() const { return _possibleMoves; }
+
+protected:
+    GameLayer() = default;
+    // Set-up steps that depend on creatures built elsewhere.
+    void createBomber();
+    void createBoss();
+    void createZacHome(Coord c, CoordType code);
+    void createTap(Coord c, Point2 centre);
+    void createPieces();
+    void createPointers();
+    void readTutorialSteps();
+    // A piece of `form` on square c, with everything the board gives each piece.
+    Cell* makePiece(const CellForm& form, Coord c, Point2 position);
+
+    bool _hasPhysicsPiece = false;
+    engine::Node* _boardNode = nullptr;  // a child of the clipping node
+    bool _boardReady = false;
+    int _setupMatchCount = 0;
+    int _effectiveRows = 9;
+    int _tutorialStep = 0;
+    int _tutorialStepLimit = 0;
+    bool _gameOver = false;
+    bool _gameOverActionStarted = false;
+    int _gameOverState = 0;
+    int _stepsLeft = 0;
+    int _stepsAtLastTurn = 0;
+    // Combo and score counters of the current move and scoring.
+    int _comboCount = 1;
+    float _scoreMultiplier = 1.0f;
+    int _scoreGained = 0;
+    int _flatBonus = 0;
+    int _scorePieces = 0;
+    int _scoreOverlays = 0;
+    int _scoreIce = 0;
+    int _scoreKeys = 0;
+    int _scoreFactor = 1;
+    bool _touchEnabled = false;
+    bool _touchReleased = true;
+    bool _dragConsumed = false;
+    bool _hammerMode = false, _swapMode = false, _refreshMode = false, _convertMode = false;
+    bool _hintCleared = false;
+    int _keysSpawned = 0;
+    int _keysOnBoard = 0;
+    int _nextPieceId = 0;
+    int _gameMode = 0;
+    // Acts of the current creature turn: started and finished.
+    int _autoMovesStarted = 0;
+    int _autoMovesDone = 0;
+    // Pieces flying in the current reshuffle and those that arrived.
+    int _refreshTotal = 0;
+    int _refreshDone = 0;
+    bool _refreshInProgress = false;
+    int _crushedCount = 0;
+    int _crushDoneCount = 0;
+    int _colorBombCount = 0;
+    int _balloonsEscaped = 0;
+    int _balloonCount = 0;
+    int _bombPiecesCollected = 0;
+    bool _conversionStarted = false;
+    float _conversionDelay = 0;
+    bool _firstSettlePending = true;
+    bool _crushInProgress = false;
+    bool _extraPassDone = false;
+    int _settleCount = 0;
+    int _lineCursor = 0;
+    int _lineLimit = 0;
+    std::array<int, GROUP_CAPACITY> _groupSizes{};
+    int _groupCount = 0;
+    engine::RefVector<Cell> _matchCandidates;
+    engine::RefVector<Cell> _crushList;
+    engine::RefVector<Cell> _swapGroupA;
+    engine::RefVector<Cell> _swapGroupB;
+    engine::RefVector<Cell> _crushingList;
+    engine::RefVector<Cell> _possibleMoves;
+    engine::RefVector<Cell> _hintList;
+    engine::RefVector<Cell> _normalPieces;
+    // Indexed x * 9 + y.
+    std::array<engine::Rect, 81> _squareRects{};
+    CellMap _cells;
+    std::map<std::string, engine::RefPtr<engine::Sprite>> _overlays;
+    std::map<std::string, engine::RefPtr<Tap>> _taps;
+    // Each one a Bomber; the list holds its own reference.
+    engine::RefVector<engine::Node> _bombers;
+    Cell* _selectedCell = nullptr;
+    Coord _selectedCoord{NO_SQUARE, NO_SQUARE};
+    Point2 _touchStart{-1, -1};
+    engine::Node* _effectNodeTop = nullptr;  // global order 999
+    engine::Node* _effectNode = nullptr;     // global order 100
+    engine::Sprite* _hammerIcon = nullptr;
+    engine::Sprite* _attractIcon = nullptr;
+    engine::Sprite* _magicStickIcon = nullptr;
+    engine::Sprite* _selectFrame = nullptr;
+    Zac* _zac = nullptr;  // a child of the board node, or null
+    engine::RefVector<Cell> _pendingSpecials;
+    Boss* _boss = nullptr;  // a child of the board node, or null
+    Coord _bossAnchor;
+    int _lastBossStep = -1;
+    int _tapCount = 0;
+    engine::RefPtr<engine::Animation> _crushAnimation;
+    CellColor _lastNewColor = ColorNone;
+    RandomProp _randomProp = 0;
+    bool _randomPropPending = false;
+    bool _greyFlag = false;
+    int _greyCountdown = 3;
+    bool _hasTaps = false;
+    bool _gameOverCrushSeen = false;
+
+    engine::ClippingNode* _clippingNode = nullptr;
+    engine::Node* _stencil = nullptr;  // owned by the clipping node
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Small shared effects of the board's pieces.
+#include <string>
+
+#include "board/types.h"
+#include "engine/node.h"
+
+// Starts a particle effect on `parent` at `position` that removes itself when
+// it is finished; a missing file is reported and nothing is shown.
+void addSelfRemovingParticles(engine::Node* parent, const std::string& file, Point2 position);
