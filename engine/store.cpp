@@ -396,21 +396,28 @@ bool KeyValueStore::useFile(sqlite3* db) {
 }
 
 void KeyValueStore::useMemory(sqlite3* copyFrom) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    auto openMemory = [] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) return db;
         sqlite3_close(db);
-        return;
-    }
+        return static_cast<sqlite3*>(nullptr);
+    };
+    sqlite3* db = openMemory();
     bool copied = false;
-    if (copyFrom) {
+    if (db && copyFrom) {
         sqlite3_backup* backup = sqlite3_backup_init(db, "main", copyFrom, "main");
         copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
         sqlite3_backup_finish(backup);
+        if (!copied) {  // start from nothing rather than from part of a copy
+            sqlite3_close(db);
+            db = openMemory();
+        }
     }
-    if (!copied && sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (db && !copied && sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return;
+        db = nullptr;
     }
+    if (!db) return;
     _db = db;
     _persistent = false;
     if (!prepareStatements()) close();

@@ -5,7 +5,9 @@
 // Every write is committed to disk before it returns, so a process killed
 // right after a write keeps it; `atomically` groups writes that must land
 // together or not at all (a purchase spends the coins and adds the item in
-// one group). The file is an SQLite database in WAL mode.
+// one group). The file is an SQLite database in WAL mode. A power loss (not
+// a killed process) may lose the writes made since the last `flush`, never
+// part of a group.
 //
 // A damaged file is never played on as a fresh profile by accident and never
 // crashes the game: `open` moves it aside (its name plus ".damaged-N"), logs
@@ -17,8 +19,8 @@
 // read), logs one line saying that nothing will be saved, and
 // `isPersistent` is false.
 //
-// Reading a key stored with another type never fails; values convert only
-// where nothing is lost, otherwise the read gives the fallback:
+// Reading a key stored with another type never fails; numbers convert where
+// the meaning is plain, otherwise the read gives the fallback:
 //   getBool   bool as is; int: non-zero is true
 //   getInt    int as is; bool: 0 or 1; float: only a whole number in range
 //   getFloat  float as is; int: the nearest float
