@@ -53,7 +53,7 @@ void EventDispatcher::addListener(EventListener* l) {
     l->_registered = true;
     l->_order = _nextOrder++;
     List& list = _lists[listIdOf(l)];
-    list.listeners.pushBack(l);
+    list.listeners.emplace_back(l);
     list.sorted = false;
 }
 
@@ -61,7 +61,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
     if (!l || !node || l->_registered) return;
     l->_node = node;
     l->_fixedPriority = 0;
-    l->_paused = !node->isRunning();
+    l->_paused = !node->isRunning() || node->isPaused();
     addListener(l);
     _orderDirty = true;
 }
@@ -81,55 +81,88 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return l;
 }
 
+RefPtr<EventListener> EventDispatcher::unregister(List& list, size_t index) {
+    RefPtr<EventListener> l = std::move(list.listeners[index]);
+    list.listeners[index].reset();
+    list.hasEmptySlots = true;
+    l->_registered = false;
+    l->_node = nullptr;
+    if (l->getType() == EventListener::Type::TouchOneByOne)
+        static_cast<EventListenerTouchOneByOne*>(l.get())->_claimedTouches.clear();
+    return l;
+}
+
+void EventDispatcher::sweep(List& list) {
+    if (!list.hasEmptySlots || list.walking > 0) return;
+    auto& ls = list.listeners;
+    ls.erase(std::remove_if(ls.begin(), ls.end(), [](const RefPtr<EventListener>& l) { return !l; }),
+             ls.end());
+    list.hasEmptySlots = false;
+}
+
 void EventDispatcher::removeEventListener(EventListener* l) {
     if (!l || !l->_registered) return;
-    l->_registered = false;
     auto it = _lists.find(listIdOf(l));
-    if (it != _lists.end()) it->second.listeners.eraseObject(l);
+    if (it == _lists.end()) return;
+    List& list = it->second;
+    RefPtr<EventListener> released;
+    for (size_t i = 0; i < list.listeners.size() && !released; ++i)
+        if (list.listeners[i] == l) released = unregister(list, i);
+    sweep(list);
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& name) {
     auto it = _lists.find(name);
     if (it == _lists.end()) return;
-    for (EventListener* l : it->second.listeners) l->_registered = false;
-    it->second.listeners.clear();
+    List& list = it->second;
+    std::vector<RefPtr<EventListener>> released;
+    for (size_t i = 0; i < list.listeners.size(); ++i)
+        if (list.listeners[i]) released.push_back(unregister(list, i));
+    sweep(list);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    std::vector<RefPtr<EventListener>> released;
     for (auto& [id, list] : _lists) {
-        auto& ls = list.listeners;
-        for (size_t i = ls.size(); i-- > 0;) {
-            if (ls[i]->_node == node) {
-                ls[i]->_registered = false;
-                ls.erase(i);
-            }
-        }
+        size_t before = released.size();
+        for (size_t i = 0; i < list.listeners.size(); ++i)
+            if (list.listeners[i] && list.listeners[i]->_node == node)
+                released.push_back(unregister(list, i));
+        if (released.size() > before) sweep(list);
     }
     _nodeOrder.erase(node);
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto& [id, list] : _lists)
-        for (EventListener* l : list.listeners) l->_registered = false;
-    _lists.clear();
+    std::vector<RefPtr<EventListener>> released;
+    for (auto it = _lists.begin(); it != _lists.end();) {
+        List& list = it->second;
+        for (size_t i = 0; i < list.listeners.size(); ++i)
+            if (list.listeners[i]) released.push_back(unregister(list, i));
+        // A list that a dispatch is walking stays until that walk ends.
+        if (list.walking > 0) ++it;
+        else it = _lists.erase(it);
+    }
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node) {
     for (auto& [id, list] : _lists)
-        for (EventListener* l : list.listeners)
-            if (l->_node == node) l->_paused = true;
+        for (const auto& l : list.listeners)
+            if (l && l->_node == node) l->_paused = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node) {
     for (auto& [id, list] : _lists)
-        for (EventListener* l : list.listeners)
-            if (l->_node == node) l->_paused = false;
+        for (const auto& l : list.listeners)
+            if (l && l->_node == node) l->_paused = false;
     _orderDirty = true;
 }
 
 size_t EventDispatcher::getListenerCount() const {
     size_t n = 0;
-    for (auto& [id, list] : _lists) n += list.listeners.size();
+    for (auto& [id, list] : _lists)
+        for (const auto& l : list.listeners)
+            if (l) ++n;
     return n;
 }
 
@@ -152,28 +185,36 @@ void EventDispatcher::updateNodeOrder() {
     for (auto& [id, list] : _lists) list.sorted = false;
 }
 
-std::vector<EventListener*> EventDispatcher::listenersInOrder(const std::string& id) {
-    auto it = _lists.find(id);
-    if (it == _lists.end()) return {};
+void EventDispatcher::prepare(List& list) {
     updateNodeOrder();
-    List& list = it->second;
-    if (!list.sorted) {
-        auto rank = [this](const EventListener* l) -> long long {
-            // Fixed negatives, then scene graph (top-most first), then fixed positives.
-            if (l->_fixedPriority < 0) return (long long)l->_fixedPriority - (1LL << 40);
-            if (l->_fixedPriority > 0) return (long long)l->_fixedPriority + (1LL << 40);
-            auto o = _nodeOrder.find(l->_node);
-            return o == _nodeOrder.end() ? (1LL << 39) : -(long long)o->second;
-        };
-        std::stable_sort(list.listeners.rawForSorting().begin(), list.listeners.rawForSorting().end(),
-                         [&](const EventListener* a, const EventListener* b) {
-                             long long ra = rank(a), rb = rank(b);
-                             if (ra != rb) return ra < rb;
-                             return a->_order < b->_order;
-                         });
-        list.sorted = true;
+    // A list being walked keeps its order until the walk ends.
+    if (list.sorted || list.walking > 0) return;
+    sweep(list);
+    auto rank = [this](const EventListener* l) -> long long {
+        // Fixed negatives, then scene graph (top-most first), then fixed positives.
+        if (l->_fixedPriority < 0) return (long long)l->_fixedPriority - (1LL << 40);
+        if (l->_fixedPriority > 0) return (long long)l->_fixedPriority + (1LL << 40);
+        auto o = _nodeOrder.find(l->_node);
+        return o == _nodeOrder.end() ? (1LL << 39) : -(long long)o->second;
+    };
+    struct Key {
+        long long rank;
+        unsigned long long order;
+        size_t index;
+        bool operator<(const Key& k) const { return rank != k.rank ? rank < k.rank : order < k.order; }
+    };
+    std::vector<Key> keys;
+    keys.reserve(list.listeners.size());
+    for (size_t i = 0; i < list.listeners.size(); ++i) {
+        const EventListener* l = list.listeners[i].get();
+        keys.push_back({rank(l), l->_order, i});
     }
-    return list.listeners.raw();
+    std::sort(keys.begin(), keys.end());
+    std::vector<RefPtr<EventListener>> sorted;
+    sorted.reserve(keys.size());
+    for (const Key& k : keys) sorted.push_back(std::move(list.listeners[k.index]));
+    list.listeners.swap(sorted);
+    list.sorted = true;
 }
 
 bool EventDispatcher::isActive(const EventListener* l) const {
@@ -181,18 +222,33 @@ bool EventDispatcher::isActive(const EventListener* l) const {
     return !l->_node || l->_node->isRunning();
 }
 
+bool EventDispatcher::receivesInput(const EventListener* l) const {
+    if (!l->_node || !Director::getInstance().isInTransition()) return true;
+    return _nodeOrder.count(l->_node) > 0;
+}
+
 template <class F>
 void EventDispatcher::forEachActive(const std::string& id, Event* event, F&& call) {
-    std::vector<EventListener*> snapshot = listenersInOrder(id);
-    RefVector<EventListener> keep;
-    for (EventListener* l : snapshot) keep.pushBack(l);
-    for (EventListener* l : snapshot) {
-        if (!isActive(l)) continue;
+    auto it = _lists.find(id);
+    if (it == _lists.end()) return;
+    // The list stays in the map while walked (removals leave slots, see List).
+    List& list = it->second;
+    prepare(list);
+    bool input = event->getType() != Event::Type::Custom;
+    ++list.walking;
+    // Listeners added during the walk wait for the next dispatch.
+    size_t count = list.listeners.size();
+    for (size_t i = 0; i < count; ++i) {
+        RefPtr<EventListener> l = list.listeners[i];
+        if (!l || !isActive(l.get()) || (input && !receivesInput(l.get()))) continue;
+        // The callback may remove the listener or its node.
+        RefPtr<Node> keepNode(l->_node);
         event->setCurrentTarget(l->_node);
-        if (call(l)) break;
-        if (event->isStopped()) break;
+        if (call(l.get()) || event->isStopped()) break;
     }
     event->setCurrentTarget(nullptr);
+    --list.walking;
+    sweep(list);
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
@@ -263,8 +319,9 @@ void EventDispatcher::dispatchTouch(EventTouch::Phase phase, Touch* touch) {
         // A listener paused or disabled mid-touch forgets its claim.
         auto it = _lists.find(TOUCH_LIST);
         if (it != _lists.end())
-            for (EventListener* l : it->second.listeners) {
-                auto& claimed = static_cast<EventListenerTouchOneByOne*>(l)->_claimedTouches;
+            for (const auto& l : it->second.listeners) {
+                if (!l) continue;
+                auto& claimed = static_cast<EventListenerTouchOneByOne*>(l.get())->_claimedTouches;
                 claimed.erase(std::remove(claimed.begin(), claimed.end(), id), claimed.end());
             }
     }

@@ -51,16 +51,29 @@ public:
     size_t getListenerCount() const;
 
 private:
+    // The listeners of one event name (or of touches, or of keys) in call
+    // order. A listener removed while a dispatch walks the list leaves a null
+    // slot, swept when no dispatch walks it any more; listeners added then
+    // wait at the end, and the list is sorted again before the next walk.
     struct List {
-        RefVector<EventListener> listeners;
+        std::vector<RefPtr<EventListener>> listeners;
         bool sorted = true;
+        unsigned walking = 0;
+        bool hasEmptySlots = false;
     };
     static std::string listIdOf(const EventListener* listener);
     void addListener(EventListener* listener);
-    // A snapshot of one list in call order.
-    std::vector<EventListener*> listenersInOrder(const std::string& id);
+    // Empties the slot; the caller releases the listener once it is done
+    // with the lists (the release may destroy nodes that remove theirs).
+    RefPtr<EventListener> unregister(List& list, size_t index);
+    void sweep(List& list);
+    // Brings the node order and the list's order up to date.
+    void prepare(List& list);
     void updateNodeOrder();
     bool isActive(const EventListener* l) const;
+    // Touches and keys reach only the scenes that take input (none of the
+    // scenes in a transition).
+    bool receivesInput(const EventListener* l) const;
     template <class F> void forEachActive(const std::string& id, Event* event, F&& call);
 
     std::unordered_map<std::string, List> _lists;

@@ -145,6 +145,8 @@ public:
     // Stops actions and callbacks and drops listeners, here and below.
     virtual void cleanup();
     bool isRunning() const { return _running; }
+    // Paused by pause() (not merely off the stage).
+    bool isPaused() const { return _paused; }
 
     // --- actions --------------------------------------------------------
     Action* runAction(Action* action);
