@@ -28,7 +28,7 @@ import style as S
 
 CELL = 52
 MARGIN = 3                      # how far the rim reaches outside a cell
-FILL = S.rgb("#16386b", 0.58)
+FILL = S.rgb("#16386b", 0.62)
 LOCK_FILL = S.rgb("#0d2347", 0.78)
 SEAM = [(1, 1, 1, 0.85), (0.85, 0.97, 1, 0.45), (0.85, 0.97, 1, 0.14)]   # rows from the edge inward
 

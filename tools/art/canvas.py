@@ -43,3 +43,11 @@ def jpg_bytes(img, quality=90):
     img.convert("RGB").save(buf, format="JPEG", quality=quality, optimize=False,
                             progressive=False, subsampling=0)
     return buf.getvalue()
+
+
+def to_surface(img):
+    """A cairo surface of a Pillow image, to draw one picture into another."""
+    pre = img.convert("RGBA").convert("RGBa")
+    data = bytearray(pre.tobytes("raw", "BGRa"))
+    return cairo.ImageSurface.create_for_data(data, cairo.FORMAT_ARGB32, img.width, img.height,
+                                              img.width * 4)

@@ -52,9 +52,14 @@ class Registry:
 def modules():
     import board
     import effects
+    import mapart
+    import numbers_fonts
     import objects
+    import pictures
     import pieces
-    return [pieces, board, effects, objects]
+    import texts
+    import ui
+    return [pieces, board, effects, objects, ui, mapart, numbers_fonts, pictures, texts]
 
 
 def collect():

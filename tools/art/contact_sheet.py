@@ -265,7 +265,7 @@ def board_pieces():
 
 
 def compose(atlas):
-    W, H = 1500, 1900
+    W, H = 1500, 3000
     page = Page(W, H)
     # level background under the board
     if os.path.exists(os.path.join(atlas.data, "ui/game_bg.jpg")):
@@ -335,6 +335,66 @@ def compose(atlas):
     return page.img
 
 
+def intro_screen(atlas):
+    """The intro as the intro scene lays it out."""
+    page = Page(480, 800, (255, 255, 255, 255))
+    page.put(atlas.get("ui/loading_bg.jpg"), 240, 400)
+    page.put(atlas.get("ui/enter_title.png"), 297, 506)
+    for name, x, y, sc in (("ui/loading_green.png", 99, 592, 1), ("ui/loading_purple.png", 391, 492, 1),
+                           ("ui/loading_bubble.png", 120, 450, 1), ("ui/loading_bubble.png", 300, 313, 0.7)):
+        page.put(atlas.get(name), x, y, scale=sc)
+    page.put(atlas.get("information/orbitfox.png"), 240, 200)
+    return page.img
+
+
+def map_screen(atlas):
+    """The bottom of the world map as the map lays it out."""
+    page = Page(480, 800, (35, 246, 255, 255))
+    page.put(atlas.get("lv_map_bg_bridge.png"), 240, 500)
+    ship = atlas.get("lv_map_ship.png")
+    page.put(ship, ship.width / 2, -75 + ship.height / 2)
+    crab = atlas.get("lv_map_pangxie_0.png")
+    page.put(crab, 228, -75 + 113 + crab.height / 2)
+    sb = atlas.get("lv_map_seabottom.png")
+    page.put(sb, sb.width / 2, 107 - sb.height / 2)
+    for i, (name, right) in enumerate((("lv_map_decoration_0.png", False), ("lv_map_decoration_4.png", True),
+                                       ("lv_map_decoration_1.png", True), ("lv_map_decoration_2.png", False))):
+        d = atlas.get(name)
+        x = 480 - d.width / 2 if right else d.width / 2
+        page.put(d, x, 200 + 240 * (i // 2) + (i % 2) * 90 + d.height / 2)
+    nodes = [(200, 200, 3), (120, 300, 2), (230, 390, 4), (320, 480, 1), (210, 580, 0), (110, 680, 0)]
+    font = atlas.get("number/lv_jelly_num.png")
+    for k, (x, y, g) in enumerate(nodes):
+        node = atlas.get("lv_map_jellyfish_1.png" if k == 4 else "lv_map_jellyfish_0.png")
+        if g:
+            page.put(atlas.get("lv_map_star_%d.png" % g), x + 35, y + 35)
+        page.put(node, x + node.width / 2, y + node.height / 2)
+        label = str(k + 1)
+        for j, ch in enumerate(label):
+            i = ord(ch) - ord("0")
+            glyph = font.crop((i * 22, 0, i * 22 + 22, 31))
+            page.put(glyph, x + node.width / 2 - (len(label) - 1) * 11 + j * 22, y + node.height / 2 + 4)
+        if g:
+            page.put(atlas.get("lv_map_pjstar_bg.png"), x + 35, y - 5)
+            for i in range(1, g + 1):
+                sx = 80 * i / (g + 1)
+                d = abs(40 - sx)
+                page.put(atlas.get("lv_map_pjstar_%d.png" % min(g, 3)), x + sx - 4, y + d / 3 - 6,
+                         scale=1 - 0.75 * d / 80)
+    fish = atlas.get("lv_map_fish_2_0.png")
+    page.put(fish, 380, 620)
+    page.put(atlas.get("newui/ui_common_kg.png"), 210 + 44, 580 + 60 + 50)
+    page.put(atlas.get("star_yellow.png"), 210 + 44, 580 + 60 + 66)
+    return page.img
+
+
+def screens(atlas):
+    out = Image.new("RGBA", (1500, 820), (20, 40, 70, 255))
+    for k, img in enumerate((intro_screen(atlas), map_screen(atlas), atlas.get("ui/game_end.jpg"))):
+        out.paste(img, (10 + k * 495, 10))
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__,
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -342,7 +402,11 @@ def main():
     ap.add_argument("--out", default="contact_sheet.png")
     args = ap.parse_args()
     atlas = Atlas(args.data)
-    img = compose(atlas)
+    sheet = compose(atlas)
+    top = screens(atlas)
+    img = Image.new("RGBA", (sheet.width, sheet.height + top.height))
+    img.paste(top, (0, 0))
+    img.paste(sheet, (0, top.height))
     if atlas.missing:
         print("missing: " + " ".join(sorted(atlas.missing)))
     img.save(args.out)

@@ -1,0 +1,46 @@
+"""Character-map number fonts: one strip of equal cells per font, glyphs in
+character order from the font's first character, in the house lettering.
+
+Fonts that start at '0' hold 0-9 and ':' (so a clock can be shown); the
+floating-score fonts use ':' as the plus sign and ';' as the exclamation
+mark that end their texts (":%d", ":%d;"); the lives font starts at '.' and
+holds ". / 0-9".
+"""
+import canvas
+import font
+import style as S
+
+DIGITS = "0123456789:"
+
+# path -> (cell w, cell h, glyphs in character order, colour)
+FONTS = {
+    "number/number_gold.png": (28, 34, DIGITS, S.GOLD),
+    "number/number_surplus.png": (20, 28, DIGITS, S.WHITE),
+    "res/UI_GP_defenshuzi.png": (21, 23, DIGITS, S.WHITE),
+    "ui/UI_WIN_paimingshuzi.png": (12, 14, DIGITS, S.WHITE),
+    "ui/UI_WIN_fenshushuzi.png": (27, 26, DIGITS, S.GOLD),
+    "ui/lv_map_number_gold.png": (16, 21, DIGITS, S.GOLD),
+    "number/lv_jelly_num.png": (22, 31, DIGITS, S.WHITE),
+    "ui/UI_GamePlay_zi_shuzi.png": (20, 21, DIGITS, S.GOLD),
+    "number/add_score_m.png": (26, 24, "0123456789+!", S.rgb("#ffe066")),
+    "number/add_score_h.png": (30, 28, "0123456789+!", S.rgb("#ff9ad5")),
+    "number/UI_XG_shuzi1.png": (12, 16, "./0123456789", S.WHITE),
+}
+
+
+def strip(cell_w, cell_h, glyphs, colour):
+    def fn(ctx, w, h):
+        for i, ch in enumerate(glyphs):
+            # leave room for the outline; keep digits of one font one height
+            outline = max(1.0, cell_h * 0.07)
+            hh = cell_h - 2 * outline - 2
+            hh = min(hh, font.fit_height("0", cell_w - 2 * outline - 1, hh))
+            x = i * cell_w + cell_w / 2
+            font.draw(ctx, ch, x, (cell_h - hh) / 2 - 0.5, hh, colour, align="centre",
+                      outline=outline, shadow=cell_h >= 20, gloss=cell_h >= 24)
+    return canvas.draw(cell_w * len(glyphs), cell_h, fn)
+
+
+def register(reg):
+    for path, (w, h, glyphs, colour) in FONTS.items():
+        reg.png(path, strip(w, h, glyphs, colour))
