@@ -99,6 +99,7 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 AppDelegate::~AppDelegate() {
+    MainThreadQueue::getInstance().unscheduleDrain();
     NoticeHelper::purge();
     ResPath::purge();
     ResString::purge();

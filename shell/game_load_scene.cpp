@@ -56,6 +56,7 @@ bool GameLoadScene::initWithLevel(int level, int mode) {
     _content->addChild(title);
 
     _dots = engine::Label::createWithSystemFont(DOTS[0], FONT, DOTS_FONT_SIZE);
+    _dots->setName(DOTS_NAME);
     _dots->setAnchorPoint({0.0f, 0.5f});
     _dots->setPosition(194, 180);
     _content->addChild(_dots);

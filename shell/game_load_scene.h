@@ -18,6 +18,7 @@ public:
     };
     static constexpr float LOADING_SECONDS = 3.0f;
     static constexpr float DOTS_INTERVAL = 0.2f;
+    static constexpr const char* DOTS_NAME = "loading_dots";
 
     static GameLoadScene* createWithLevel(int level) { return createWithLevel(level, MODE_LEVEL); }
     // Null for a mode it does not know.

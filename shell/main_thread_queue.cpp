@@ -47,3 +47,5 @@ void MainThreadQueue::scheduleDrain() {
     engine::Scheduler::getInstance().schedule([this](float) { drain(); }, this, 0, engine::REPEAT_FOREVER, 0,
                                               false, DRAIN_KEY);
 }
+
+void MainThreadQueue::unscheduleDrain() { engine::Scheduler::getInstance().unschedule(DRAIN_KEY, this); }

@@ -26,6 +26,7 @@ public:
     void drain();
     // Runs drain once a frame through the engine's scheduler.
     void scheduleDrain();
+    void unscheduleDrain();
 
 private:
     MainThreadQueue();

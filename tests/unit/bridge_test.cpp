@@ -38,6 +38,7 @@ TEST(Bridge, AShareFromAnotherThreadIsDispatchedOnTheMainThread) {
     EXPECT_EQ(dispatchedOn[0], std::this_thread::get_id());
     EXPECT_EQ(dispatchedOn[1], std::this_thread::get_id());
     engine::EventDispatcher::getInstance().removeEventListener(listener);
+    engine::AutoreleasePool::getInstance().drain();
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ protected:
     }
     void TearDown() override {
         purgeSingletons();
+        engine::AutoreleasePool::getInstance().drain();
         store().close();
         engine::FileUtils::getInstance().setSearchPaths(_savedPaths);
         std::filesystem::remove_all(_folder);
