@@ -317,18 +317,22 @@ void ParticleSystem::finishedCheck() {
     removeFromParent();
 }
 
-Vec2 ParticleSystem::placeOf(const Particle& p, Vec2 emitterOrigin) const {
+ParticleSystem::Placement ParticleSystem::getPlacement() const {
+    AffineTransform toNode = getWorldToNodeTransform();
+    return {toNode, toNode.apply(getEmitterOrigin())};
+}
+
+Vec2 ParticleSystem::placeOf(const Particle& p, const Placement& placement) const {
     if (_config.relative) return p.position;
     // Free particles keep their place in the scene: shift by how far the
     // emitter moved since the particle left it.
-    AffineTransform toNode = getWorldToNodeTransform();
-    return p.position + toNode.apply(p.origin) - toNode.apply(emitterOrigin);
+    return p.position + placement.toNode.apply(p.origin) - placement.emitter;
 }
 
 std::vector<Vec2> ParticleSystem::getParticlePositions() const {
     std::vector<Vec2> out;
-    Vec2 origin = getEmitterOrigin();
-    for (const Particle& p : _particles) out.push_back(placeOf(p, origin));
+    Placement placement = getPlacement();
+    for (const Particle& p : _particles) out.push_back(placeOf(p, placement));
     return out;
 }
 
@@ -339,14 +343,14 @@ void ParticleSystem::appendQuads(const AffineTransform& transform, std::vector<Q
     if (side <= 0) return;
     Color3B tint = getDisplayedColor();
     float opacity = getDisplayedOpacity() / 255.f;
-    Vec2 origin = getEmitterOrigin();
+    Placement placement = getPlacement();
     Vec2 centre(picture.width / 2, picture.height / 2);
     for (const Particle& p : _particles) {
         // A particle's size is its picture's longer side, in points.
         float k = p.size / side;
         float rad = -degreesToRadians(p.rotation);
         float cs = std::cos(rad) * k, sn = std::sin(rad) * k;
-        Vec2 at = placeOf(p, origin);
+        Vec2 at = placeOf(p, placement);
         AffineTransform local{cs, sn, -sn, cs, at.x - (cs * centre.x - sn * centre.y),
                               at.y - (sn * centre.x + cs * centre.y)};
         Color4B color(uint8_t(clamp01(p.color.r) * tint.r), uint8_t(clamp01(p.color.g) * tint.g),

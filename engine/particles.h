@@ -118,7 +118,14 @@ private:
     // A system that shows nothing and is finished (missing or bad files).
     bool initFinished();
     void advance(Particle& p, float dt) const;
-    Vec2 placeOf(const Particle& p, Vec2 emitterOrigin) const;
+    // Where free particles are drawn from: the scene-to-node transform and
+    // the emitter's origin through it (both found once per frame).
+    struct Placement {
+        AffineTransform toNode;
+        Vec2 emitter;
+    };
+    Placement getPlacement() const;
+    Vec2 placeOf(const Particle& p, const Placement& placement) const;
     // The emitter's origin in the scene's space.
     Vec2 getEmitterOrigin() const;
     void finishedCheck();
