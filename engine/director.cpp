@@ -25,9 +25,11 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::replaceSceneWithFade(Scene* scene, float duration) {
     if (!scene) return;
+    // A fade asked for during a fade goes on from the scene the running one
+    // brings in.
     Scene* outgoing = _runningScene.get();
     if (auto* running = dynamic_cast<TransitionFade*>(outgoing)) outgoing = running->getIncoming();
-    _nextScene = TransitionFade::create(duration, _transition ? nullptr : outgoing, scene);
+    _nextScene = TransitionFade::create(duration, outgoing, scene);
 }
 
 std::vector<Scene*> Director::getScenesForInput() const {
@@ -53,6 +55,10 @@ void Director::setNextScene() {
     if (_runningScene) {
         // A transition takes the outgoing scene over and ends it half-way.
         auto* runningTransition = dynamic_cast<TransitionFade*>(_runningScene.get());
+        if (runningTransition) {
+            auto* nextTransition = dynamic_cast<TransitionFade*>(next.get());
+            runningTransition->cancel(nextTransition ? nextTransition->getOutgoing() : nullptr);
+        }
         if (!toTransition || runningTransition) {
             _runningScene->onExitTransitionDidStart();
             _runningScene->onExit();
@@ -101,6 +107,7 @@ void Director::drawScene() {
 }
 
 void Director::reset() {
+    if (auto* transition = dynamic_cast<TransitionFade*>(_runningScene.get())) transition->cancel(nullptr);
     if (_runningScene) {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();

@@ -37,6 +37,18 @@ void TransitionFade::onExit() {
     Scene::onExit();
 }
 
+void TransitionFade::cancel(Scene* handedOn) {
+    unschedule("transition");
+    for (RefPtr<Scene>* scene : {&_out, &_in}) {
+        RefPtr<Scene> s = std::move(*scene);
+        scene->reset();
+        if (s && s.get() != handedOn && s->isRunning()) {
+            s->onExit();
+            s->cleanup();
+        }
+    }
+}
+
 void TransitionFade::tick(float dt) {
     _elapsed += dt;
     double half = _duration / 2;
@@ -59,7 +71,7 @@ void TransitionFade::tick(float dt) {
 
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!_half && _out) _out->visit(renderer, parentTransform);
-    if (_half) _in->visit(renderer, parentTransform);
+    if (_half && _in) _in->visit(renderer, parentTransform);
     _black->visit(renderer, parentTransform);
 }
 

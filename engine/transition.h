@@ -11,6 +11,12 @@ public:
     void onExit() override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
     Scene* getIncoming() const { return _in.get(); }
+    // Null once it has ended (half-way).
+    Scene* getOutgoing() const { return _out.get(); }
+    // Ends the fade before its time because another scene change came: the
+    // scenes it still holds end with it, except `handedOn`, which the next
+    // fade takes over.
+    void cancel(Scene* handedOn);
 
 private:
     bool initWithScenes(float duration, Scene* outgoing, Scene* incoming);

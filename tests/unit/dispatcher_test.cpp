@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,38 @@ TEST_F(DirectorTest, FadeGoesThroughBlackWithInputBlockedAndCleansTheOldScene) {
     EXPECT_EQ(take(), (Log{"overlay:began", "second:touch"}));
     frame(0.1);
     EXPECT_EQ(drawn(), (std::vector<Color4B>{{Color3B::BLUE, 255}}));
+}
+
+TEST_F(DirectorTest, SceneChangeDuringAFadeEndsEveryScene) {
+    bool secondDestroyed = false;
+    auto* second = ColourScene::create(Color3B::BLUE, &log, "second", &secondDestroyed);
+    Director::getInstance().replaceSceneWithFade(second, 1.0f);
+    frame(0.25);
+    auto* third = ColourScene::create(Color3B::GREEN, &log, "third");
+    Director::getInstance().replaceSceneWithFade(third, 1.0f);
+    frame(0.25);
+    // The new fade goes on from what the first one was bringing in.
+    EXPECT_EQ(take(), (Log{"second:enter", "first:exit", "third:enter"}));
+    EXPECT_EQ(drawn().front(), Color4B(Color3B::BLUE, 255));
+    runFor(1.0, 0.25);
+    EXPECT_EQ(take(), (Log{"second:exit", "third:ready"}));
+    EXPECT_EQ(Director::getInstance().getRunningScene(), third);
+    AutoreleasePool::getInstance().drain();
+    EXPECT_TRUE(firstDestroyed);
+    EXPECT_TRUE(secondDestroyed);
+
+    // A plain replacement in the middle of a fade ends both its scenes.
+    auto* fourth = ColourScene::create(Color3B::BLUE, &log, "fourth");
+    Director::getInstance().replaceSceneWithFade(fourth, 1.0f);
+    frame(0.25);
+    Director::getInstance().replaceScene(ColourScene::create(Color3B::RED, &log, "fifth"));
+    frame(0.25);
+    Log changes = take();
+    std::sort(changes.begin(), changes.end());
+    EXPECT_EQ(changes, (Log{"fifth:enter", "fifth:ready", "fourth:enter", "fourth:exit", "third:exit"}));
+    EXPECT_FALSE(Director::getInstance().isInTransition());
+    tap();
+    EXPECT_EQ(take(), Log{"fifth:touch"});
 }
 
 }  // namespace
