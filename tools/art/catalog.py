@@ -16,14 +16,18 @@ SHEETS = ["sheets/pieces", "sheets/board", "sheets/effects", "sheets/ui", "sheet
 class Registry:
     def __init__(self):
         self.sheets = {name.rsplit("/", 1)[-1]: pack.Sheet(name) for name in SHEETS}
+        self.extra = {}           # sheets loaded by their users, not preloaded
         self.files = {}
         self.frame_owner = {}
+
+    def extra_sheet(self, path):
+        self.extra[path] = pack.Sheet(path)
 
     def frame(self, sheet, name, img):
         if name in self.frame_owner:
             raise ValueError("frame %s registered twice" % name)
         self.frame_owner[name] = sheet
-        self.sheets[sheet].add(name, img)
+        (self.extra[sheet] if sheet in self.extra else self.sheets[sheet]).add(name, img)
 
     def animation(self, sheet, stem, imgs):
         """Frames "<stem>_0.png", "<stem>_1.png", ... as the game's frame
@@ -50,16 +54,18 @@ class Registry:
 
 
 def modules():
+    import armatures
     import board
     import effects
     import mapart
     import numbers_fonts
     import objects
+    import particles
     import pictures
     import pieces
     import texts
     import ui
-    return [pieces, board, effects, objects, ui, mapart, numbers_fonts, pictures, texts]
+    return [pieces, board, effects, objects, ui, mapart, numbers_fonts, pictures, texts, particles, armatures]
 
 
 def collect():
@@ -72,7 +78,7 @@ def collect():
 def render_all():
     reg = collect()
     out = dict(reg.files)
-    for sheet in reg.sheets.values():
+    for sheet in list(reg.sheets.values()) + list(reg.extra.values()):
         if not sheet.frames:
             continue
         tex, plist = sheet.build()
