@@ -89,6 +89,7 @@ RefPtr<EventListener> EventDispatcher::unregister(List& list, size_t index) {
     l->_node = nullptr;
     if (l->getType() == EventListener::Type::TouchOneByOne)
         static_cast<EventListenerTouchOneByOne*>(l.get())->_claimedTouches.clear();
+    if (list.walking > 0) list.retired.push_back(l);
     return l;
 }
 
@@ -98,6 +99,9 @@ void EventDispatcher::sweep(List& list) {
     ls.erase(std::remove_if(ls.begin(), ls.end(), [](const RefPtr<EventListener>& l) { return !l; }),
              ls.end());
     list.hasEmptySlots = false;
+    // Released last: a release may destroy nodes that come back here.
+    std::vector<RefPtr<EventListener>> retired = std::move(list.retired);
+    list.retired.clear();
 }
 
 void EventDispatcher::removeEventListener(EventListener* l) {
@@ -239,12 +243,12 @@ void EventDispatcher::forEachActive(const std::string& id, Event* event, F&& cal
     // Listeners added during the walk wait for the next dispatch.
     size_t count = list.listeners.size();
     for (size_t i = 0; i < count; ++i) {
-        RefPtr<EventListener> l = list.listeners[i];
-        if (!l || !isActive(l.get()) || (input && !receivesInput(l.get()))) continue;
-        // The callback may remove the listener or its node.
+        EventListener* l = list.listeners[i].get();
+        if (!l || !isActive(l) || (input && !receivesInput(l))) continue;
+        // The callback may remove its node: the node lives until it returns.
         RefPtr<Node> keepNode(l->_node);
         event->setCurrentTarget(l->_node);
-        if (call(l.get()) || event->isStopped()) break;
+        if (call(l) || event->isStopped()) break;
     }
     event->setCurrentTarget(nullptr);
     --list.walking;

@@ -57,6 +57,9 @@ private:
     // wait at the end, and the list is sorted again before the next walk.
     struct List {
         std::vector<RefPtr<EventListener>> listeners;
+        // Listeners removed during a walk, kept alive until it ends (one of
+        // them may be the one being called).
+        std::vector<RefPtr<EventListener>> retired;
         bool sorted = true;
         unsigned walking = 0;
         bool hasEmptySlots = false;
