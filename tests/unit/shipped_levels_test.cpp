@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/game_map.h"
+#include "board/tile_code.h"
+#include "engine/files.h"
+#include "engine/json.h"
+
+namespace {
+
+// Every level the map data counts loads, and its codes make a playable
+// board: known codes only, portals in pairs, key tasks with a key exit.
+TEST(ShippedLevels, EveryLevelOfTheMapLoadsAndHoldsTogether) {
+    auto saved = engine::FileUtils::getInstance().getSearchPaths();
+    engine::FileUtils::getInstance().setSearchPaths({engine::FileUtils::findShippedDataFolder()});
+    auto mapData = engine::readJsonFile("map/mapdata.json");
+    ASSERT_TRUE(mapData);
+    int last = engine::jsonInt(*mapData, "max_lv", 0);
+    EXPECT_GE(last, 10);
+    for (int level = 1; level <= last; ++level) {
+        GameMap::purgeGameMap();
+        GameMap* map = GameMap::getInstance();
+        ASSERT_TRUE(map->initMap(1, level)) << map->getLoadError();
+        EXPECT_GT(map->getMoveLimit(), 0) << level;
+        EXPECT_GT(map->getTaskCount(), 0) << level;
+        for (int i = 1; i < 3; ++i) EXPECT_GT(map->getScoreTargets(i), map->getScoreTargets(i - 1)) << level;
+        bool keyExit = false;
+        for (int x = 0; x < 9; ++x) {
+            keyExit |= map->getTileMapValue(x, 0) == tile::LOCK || map->getExtraBottomValue(x) == tile::LOCK;
+            for (int y = 0; y < 9; ++y) {
+                CoordType v = map->getTileMapValue(x, y);
+                if (tile::isPortalEntrance(v)) {
+                    Coord exit(map->getCoordByValue(v + 1));
+                    EXPECT_EQ(map->getTileMapValue(exit.x, exit.y), v + 1) << "level " << level << " portal " << v;
+                }
+                bool known = v <= 48 || (v >= 96 && v <= 499) || tile::isHole(v) || v > tile::GIFT_BASE;
+                EXPECT_TRUE(known) << "level " << level << " code " << v;
+            }
+        }
+        if (map->getKeyTarget() > 0) {
+            EXPECT_TRUE(keyExit) << level;
+        }
+    }
+    GameMap::purgeGameMap();
+    engine::FileUtils::getInstance().setSearchPaths(saved);
+}
+
+}  // namespace
