@@ -37,18 +37,15 @@ int wallClockSecond() { return int(std::floor(engine::getWallClockSeconds())); }
 // The seconds until the lives are full; ends the lives clock's ticking.
 int secondsUntilFull() { return 0; }
 
-// A run that skips the intro still needs the sprite sheets the intro loads.
-void preloadSpriteSheets() {
-    const ResPath* paths = ResPath::getInstance();
-    for (int i = 0; paths && i < paths->getPathCount(); ++i)
-        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(paths->getPathByIdx(i) + ".plist");
-}
-
 // The intro, unless the command line starts the run further on: on the
 // world map, or straight in a level (built as the loading scene builds it).
 engine::Scene* createFirstScene() {
     const engine::HarnessOptions& options = engine::Harness::getOptions();
-    if (options.level || options.map) preloadSpriteSheets();
+    // A run that skips the intro still needs the sprite sheets it loads.
+    if (options.level || options.map) {
+        const ResPath* paths = ResPath::getInstance();
+        IntroScene::loadSharedSpriteSheets(paths ? paths->getPathCount() : 0);
+    }
     if (options.level) {
         int level = *options.level;
         GameMap::purgeGameMap();

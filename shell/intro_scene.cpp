@@ -114,14 +114,18 @@ void IntroScene::addDecorations(engine::Node* background) {
     }
 }
 
-void IntroScene::timeUp(float) {
-    if (_titleShown) return;
+void IntroScene::loadSharedSpriteSheets(int count) {
     const ResPath* paths = ResPath::getInstance();
-    for (int i = 0; paths && i < _sheetCount; ++i) {
+    for (int i = 0; paths && i < count; ++i) {
         std::string sheet = paths->getPathByIdx(i) + ".plist";
-        engine::log("IntroScene::timeUp %s", sheet.c_str());
+        engine::log("sprite sheet %s", sheet.c_str());
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
     }
+}
+
+void IntroScene::timeUp(float) {
+    if (_titleShown) return;
+    loadSharedSpriteSheets(_sheetCount);
     addStartButton();
     _titleShown = true;
 }

@@ -19,6 +19,9 @@ public:
     static engine::Scene* createScene();
     static IntroScene* create();
 
+    // Adds the frames of the first `count` sheets that ResPath lists to the
+    // shared cache.
+    static void loadSharedSpriteSheets(int count);
     // Shows the title and loads the shared sprite sheets; once only.
     void timeUp(float dt);
     // The start button's callback: a touch ending on it starts the game.
