@@ -14,6 +14,12 @@
 #include "level/game_scene.h"
 #include "profile/level_scene.h"
 #include "profile/user_data.h"
+#if __has_include("profile/m_time.h")
+#include "profile/m_time.h"
+#endif
+#if __has_include("profile/level_map_data.h")
+#include "profile/level_map_data.h"
+#endif
 #include "shell/audio.h"
 #include "shell/intro_scene.h"
 #include "shell/main_thread_queue.h"
@@ -34,8 +40,37 @@ UserData& profile() { return *UserData::getInstance(); }
 
 int wallClockSecond() { return int(std::floor(engine::getWallClockSeconds())); }
 
+// The lives clock and the map data are singletons of the profile subsystem;
+// until their headers are in the tree the shell runs without them (the
+// seconds until full then read 0, so the notification gets its default).
+void startLivesClock() {
+#if __has_include("profile/m_time.h")
+    // The first getInstance runs init once, then launch runs it again: the
+    // second catch-up sees no time passed.
+    MTime::getInstance()->init();
+#endif
+}
+
 // The seconds until the lives are full; ends the lives clock's ticking.
-int secondsUntilFull() { return 0; }
+int secondsUntilFull() {
+#if __has_include("profile/m_time.h")
+    return MTime::getInstance()->getSecondUntilFull();
+#else
+    return 0;
+#endif
+}
+
+void purgeMapData() {
+#if __has_include("profile/level_map_data.h")
+    LevelMapData::purge();
+#endif
+}
+
+void purgeLivesClock() {
+#if __has_include("profile/m_time.h")
+    MTime::purge();
+#endif
+}
 
 // The intro, unless the command line starts the run further on: on the
 // world map, or straight in a level (built as the loading scene builds it).
@@ -78,6 +113,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     logTimeMark("APP_START");
     profile().initUserData();
+    startLivesClock();
     logTimeMark("APP_END");
 
     engine::Scene* first = createFirstScene();
@@ -106,10 +142,12 @@ void AppDelegate::applicationWillEnterForeground() {
 AppDelegate::~AppDelegate() {
     MainThreadQueue::getInstance().unscheduleDrain();
     NoticeHelper::purge();
+    purgeMapData();
     ResPath::purge();
     ResString::purge();
     Audio::purge();
     GameGuideData::purgeData();
+    purgeLivesClock();
     UserData::purgeUserData();
 
     engine::ActionManager::getInstance().removeAllActions();
