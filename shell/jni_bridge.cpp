@@ -31,31 +31,59 @@ bool clearedException(JNIEnv* env) {
     return true;
 }
 
+// The forms of a UTF-8 sequence by its lead byte: the bits that mark it,
+// those that carry the code point, and the smallest code point it may carry
+// (a smaller one is an overlong form, which is malformed).
+struct Utf8Form {
+    unsigned char markMask, mark, payloadMask;
+    size_t length;
+    char32_t minimum;
+};
+
+constexpr Utf8Form UTF8_FORMS[] = {
+    {0x80, 0x00, 0x7F, 1, 0},
+    {0xE0, 0xC0, 0x1F, 2, 0x80},
+    {0xF0, 0xE0, 0x0F, 3, 0x800},
+    {0xF8, 0xF0, 0x07, 4, 0x10000},
+};
+
+struct Decoded {
+    char32_t code;
+    size_t length;
+};
+
+// The code point that starts at `i`, or nothing for a malformed sequence.
+std::optional<Decoded> decodeAt(const unsigned char* bytes, size_t size, size_t i) {
+    for (const Utf8Form& form : UTF8_FORMS) {
+        if ((bytes[i] & form.markMask) != form.mark) continue;
+        if (i + form.length > size) return std::nullopt;
+        char32_t code = bytes[i] & form.payloadMask;
+        for (size_t k = 1; k < form.length; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) return std::nullopt;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        bool scalar = code >= form.minimum && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!scalar) return std::nullopt;
+        return Decoded{code, form.length};
+    }
+    return std::nullopt;
+}
+
 // Decodes UTF-8 into UTF-16 for NewString. NewStringUTF wants modified
 // UTF-8 and aborts under checked JNI on anything else, and a text from a
-// level or a log may hold any bytes; malformed sequences become U+FFFD.
+// level or a log may hold any bytes; each malformed byte becomes U+FFFD.
 std::u16string utf8ToUtf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
-    size_t i = 0;
-    while (i < size) {
-        unsigned char lead = bytes[i];
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = length != 0 && i + length <= size;
-        for (size_t k = 1; valid && k < length; ++k) {
-            valid = (bytes[i + k] & 0xC0) == 0x80;
-            code = (code << 6) | (bytes[i + k] & 0x3F);
-        }
-        static constexpr char32_t MIN_OF_LENGTH[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && code >= MIN_OF_LENGTH[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        if (!valid) {
+    for (size_t i = 0; i < text.size();) {
+        std::optional<Decoded> decoded = decodeAt(bytes, text.size(), i);
+        if (!decoded) {
             out.push_back(u'\uFFFD');
             ++i;
             continue;
         }
+        char32_t code = decoded->code;
         if (code >= 0x10000) {
             code -= 0x10000;
             out.push_back(char16_t(0xD800 + (code >> 10)));
@@ -63,7 +91,7 @@ std::u16string utf8ToUtf16(const std::string& text) {
         } else {
             out.push_back(char16_t(code));
         }
-        i += length;
+        i += decoded->length;
     }
     return out;
 }

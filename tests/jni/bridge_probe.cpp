@@ -40,8 +40,9 @@ JNIEXPORT jstring JNICALL Java_org_tidepool_test_BridgeProbe_makeNativeCalls(JNI
     bool more = SDKFunc::IsShowMoreGame();
     bool exit = SDKFunc::IsShowSysExitGame();
     bool about = SDKFunc::IsShowSysAboutGame();
-    // A two-byte, a four-byte and a malformed sequence.
-    SDKFunc::LogBySelf("tag", "\xc3\xa9\xf0\x9f\x98\x80\xff");
+    // A two-byte and a four-byte sequence, then malformed ones: a stray
+    // byte, an overlong form, a surrogate and a cut sequence at the end.
+    SDKFunc::LogBySelf("tag", "\xc3\xa9\xf0\x9f\x98\x80" "\xff" "\xc0\xaf" "\xed\xa0\x80" "\xe2\x82");
     AppDelegate::gameState(1);
     NoticeHelper::getInstance()->setHelperState(true);
     NoticeHelper::getInstance()->setHelperSecondToFull(1630);

@@ -31,7 +31,7 @@ public final class BridgeTest {
         expect("calls", Calls.all(), List.of(
             "moreGame", "exitGame", "logInfo", "showMyProgress", "disMyProgress",
             "isOpenVoice", "isShowMoreGame", "isShowSysExitGame",
-            "logBySelf:tag|\u00e9\ud83d\ude00\ufffd", "gameState:1",
+            "logBySelf:tag|\u00e9\ud83d\ude00" + "\ufffd".repeat(8), "gameState:1",
             "setState:true", "setSecond:1630"));
 
         GameFunc.shareCall();
