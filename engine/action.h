@@ -56,17 +56,9 @@ public:
 
     double getDuration() const { return _duration; }
     void setDuration(double d) { _duration = d; }
-    // Seconds stepped since the action started.
-    double getElapsed() const { return _elapsed; }
-    // The part of the steps that fell after the action's end: what a sequence
-    // hands on to its next action. Meaningful once the action is done; a hair
-    // below zero when the end was reached within TIME_EPSILON, so that no
-    // time is lost or gained along a chain.
-    double getLeftover() const { return _elapsed - _duration; }
 
 protected:
     double _duration = 0;
-    double _elapsed = 0;
 };
 
 // Runs the actions of every node. A node's actions are paused with the node
@@ -75,6 +67,9 @@ class ActionManager {
 public:
     static ActionManager& getInstance();
 
+    // An action that is running (on any node) is refused: starting it again
+    // would reset it under the node that steps it. Actions of a node that is
+    // paused or not running wait.
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);

@@ -17,14 +17,10 @@ T* make(Init&& init) {
 
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
-    _elapsed = 0;
     _done = false;
 }
 
-void ActionInstant::step(double dt) {
-    _elapsed += dt;
-    update(1);
-}
+void ActionInstant::step(double) { update(1); }
 
 void ActionInstant::update(float) {
     if (_done || !_target) return;

@@ -2,8 +2,8 @@
 // Actions that happen at once: calls, visibility, removal, placing, flips.
 //
 // An instant action takes effect on its first step (in a sequence: in the
-// step in which the action before it ends) and passes the whole step on as
-// left over time. Under an ease or a spawn it takes effect once per start.
+// step in which the action before it ends) and takes no time from what
+// follows it. Under an ease or a spawn it takes effect once per start.
 #include <functional>
 
 #include "engine/action.h"

@@ -448,11 +448,13 @@ Sequence* Sequence::reverse() const {
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _current = _started = _finished = 0;
+    _childStart = _childTime = 0;
 }
 
 void Sequence::startChild(size_t index) {
     _actions[index]->startWithTarget(_target);
     _started = index + 1;
+    _childTime = 0;
 }
 
 void Sequence::stop() {
@@ -460,18 +462,31 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
+namespace {
+
+// Steps `inner` up to `time` seconds since it was due, given it has had
+// `given`; the time owed to an action that ended a hair early is never
+// taken back from the next one.
+void stepTo(FiniteTimeAction* inner, double time, double& given) {
+    double target = std::max(0.0, time);
+    inner->step(target - given);
+    given = target;
+}
+
+}  // namespace
+
 void Sequence::step(double dt) {
     _elapsed += dt;
-    double time = dt;
     while (_current < _actions.size()) {
         FiniteTimeAction* child = _actions[_current];
         if (_current >= _started) startChild(_current);
-        child->step(time);
+        stepTo(child, _elapsed - _childStart, _childTime);
         if (!_target) return;  // what the child did stopped this sequence
         if (!child->isDone()) return;
-        // The next child starts in this same step with what is left.
-        time = child->getLeftover();
+        // The next child is due at this one's end and starts in this same
+        // step with what is left.
         child->stop();
+        _childStart += child->getDuration();
         ++_current;
     }
     _done = true;
@@ -595,6 +610,7 @@ Repeat* Repeat::reverse() const {
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _count = 0;
+    _iterationStart = _innerTime = 0;
     if (_times > 0) _inner->startWithTarget(target);
 }
 
@@ -605,13 +621,13 @@ void Repeat::stop() {
 
 void Repeat::step(double dt) {
     _elapsed += dt;
-    double time = dt;
     while (_count < _times) {
-        _inner->step(time);
+        stepTo(_inner.get(), _elapsed - _iterationStart, _innerTime);
         if (!_target) return;
         if (!_inner->isDone()) return;
-        time = _inner->getLeftover();
         _inner->stop();
+        _iterationStart += _inner->getDuration();
+        _innerTime = 0;
         if (++_count < _times) _inner->startWithTarget(_target);
     }
     _done = true;
@@ -652,6 +668,7 @@ RepeatForever* RepeatForever::reverse() const {
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
+    _time = _innerTime = 0;
     _inner->startWithTarget(target);
 }
 
@@ -661,15 +678,23 @@ void RepeatForever::stop() {
 }
 
 void RepeatForever::step(double dt) {
-    _inner->step(dt);
-    while (_target && _inner->isDone()) {
-        double time = _inner->getLeftover();
+    // The clock restarts with each iteration so that it stays small however
+    // long the action runs.
+    _time += dt;
+    for (;;) {
+        stepTo(_inner.get(), _time, _innerTime);
+        if (!_target || !_inner->isDone()) return;
+        double duration = _inner->getDuration();
         _inner->stop();
         _inner->startWithTarget(_target);
+        _innerTime = 0;
         // A body without duration runs once a frame rather than for ever
         // within one.
-        if (_inner->getDuration() <= TIME_EPSILON) break;
-        _inner->step(time);
+        if (duration <= TIME_EPSILON) {
+            _time = 0;
+            return;
+        }
+        _time -= duration;
     }
 }
 

@@ -4,11 +4,13 @@
 //
 // Every interval action keeps its elapsed time in seconds as a double and is
 // done on the first step at which that time reaches its duration (within
-// TIME_EPSILON). Combinators pass time on exactly: a sequence starts its next
-// action in the same step with the time left over (see
-// FiniteTimeAction::getLeftover), a repeat does the same between iterations,
-// so a chain ends when the sum of its durations has passed whatever the
-// frame length. A duration that is not positive completes on the first step.
+// TIME_EPSILON). Combinators pass time on exactly: each part of a sequence
+// (or iteration of a repeat) is due when the durations before it have
+// passed, and starts in that same step with the time left over, so a chain
+// ends when the sum of its durations has passed whatever the frame length.
+// They keep the clocks themselves and never step a part backwards, so any
+// FiniteTimeAction that ends after its duration fits in. A duration that is
+// not positive completes on the first step.
 //
 // By-actions (MoveBy, JumpBy, BezierBy, RotateBy) add their change to what
 // the node does meanwhile, so two of them on one node add up.
@@ -29,10 +31,13 @@ public:
     void startWithTarget(Node* target) override;
     void step(double dt) override;
     bool isDone() const override { return _done; }
+    // Seconds stepped since the start.
+    double getElapsed() const { return _elapsed; }
 
 protected:
     // Negative durations count as zero.
     bool initWithDuration(double duration);
+    double _elapsed = 0;
     bool _done = false;
 };
 
@@ -281,6 +286,8 @@ private:
     size_t _current = 0;   // the child running now
     size_t _started = 0;   // children [0, _started) have been started
     size_t _finished = 0;  // under an ease: children [0, _finished) are at their end
+    double _childStart = 0;  // when the current child is due, in the sequence's time
+    double _childTime = 0;   // seconds given to the current child
 };
 
 // The actions at the same time; it lasts as long as the longest.
@@ -321,6 +328,8 @@ private:
     bool initWithAction(FiniteTimeAction* action, unsigned times);
     RefPtr<FiniteTimeAction> _inner;
     unsigned _times = 0, _count = 0;
+    double _iterationStart = 0;  // when the current iteration is due
+    double _innerTime = 0;       // seconds given to the current iteration
 };
 
 // The action again and again until stopped. A body without duration runs
@@ -339,6 +348,10 @@ public:
 private:
     bool initWithAction(FiniteTimeAction* action);
     RefPtr<FiniteTimeAction> _inner;
+    // Seconds since the current iteration was due (a hair below zero when the
+    // last one ended within TIME_EPSILON of a frame's end).
+    double _time = 0;
+    double _innerTime = 0;  // seconds given to the current iteration
 };
 
 // Runs the action on another node while this one's action list holds it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,6 +79,52 @@ TEST_P(ActionTiming, RepeatForeverKeepsItsPeriodWhateverTheFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLengths, ActionTiming, ::testing::ValuesIn(FRAME_LENGTHS));
+
+// An action from elsewhere in the engine (frame animations are built so)
+// that keeps its own clock and notes the smallest step it was given.
+class Stopwatch : public FiniteTimeAction {
+public:
+    static Stopwatch* create(double duration, double* smallestStep) {
+        auto* s = new Stopwatch();
+        s->setDuration(duration);
+        s->_smallest = smallestStep;
+        return finishCreate(s, true);
+    }
+    Stopwatch* clone() const override { return create(_duration, _smallest); }
+    void startWithTarget(Node* target) override {
+        FiniteTimeAction::startWithTarget(target);
+        _time = 0;
+    }
+    void step(double dt) override {
+        *_smallest = std::min(*_smallest, dt);
+        _time += dt;
+    }
+    bool isDone() const override { return _time + TIME_EPSILON >= _duration; }
+
+private:
+    double _time = 0;
+    double* _smallest = nullptr;
+};
+
+TEST_P(ActionTiming, ForeignActionsKeepTheirPlaceInChains) {
+    double dt = GetParam();
+    Node* n = addNode();
+    double smallest = 1;
+    std::vector<int> calls;
+    auto note = [&] { return CallFunc::create([&] { calls.push_back(frames); }); };
+    n->runAction(Sequence::create(Stopwatch::create(0.3, &smallest), note(),
+                                  Repeat::create(Stopwatch::create(0.1, &smallest), 3), note(),
+                                  MoveBy::create(0.2, {10, 0}), note()));
+    n->runAction(RepeatForever::create(Sequence::create(Stopwatch::create(0.25, &smallest), note())));
+    runFor(1.0, dt);
+    std::vector<int> expected{firstFrameReaching(0.25, dt), firstFrameReaching(0.3, dt), firstFrameReaching(0.5, dt),
+                              firstFrameReaching(0.6, dt), firstFrameReaching(0.75, dt), firstFrameReaching(0.8, dt),
+                              firstFrameReaching(1.0, dt)};
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(n->getPosition(), Vec2(10, 0));
+    EXPECT_GE(smallest, 0) << "no part is ever stepped backwards";
+}
 
 TEST_F(ActionTest, NextActionInSequenceGetsTheRestOfTheFrame) {
     Node* n = addNode();
