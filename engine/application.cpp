@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/action.h"
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/dispatcher.h"
 #include "engine/event.h"
+#include "engine/scheduler.h"
 #include "engine/window.h"
 
 namespace engine {
@@ -71,6 +73,13 @@ void Application::shutdown() {
     _delegate.reset();
     Director& director = Director::getInstance();
     director.reset();
+    // Whatever the game left listening, scheduled or running dies with the
+    // engine; the scheduler frees dropped timers only in a frame, and none
+    // follows.
+    EventDispatcher::getInstance().removeAllEventListeners();
+    ActionManager::getInstance().removeAllActions();
+    Scheduler::getInstance().unscheduleAll();
+    AutoreleasePool::getInstance().drain();
     director.setRenderer(nullptr);
     _window.reset();
 }

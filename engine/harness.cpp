@@ -1,6 +1,9 @@
 #include "engine/harness.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cerrno>
 #include <cstdio>
@@ -41,6 +44,41 @@ struct HarnessState {
 HarnessState& state() {
     static HarnessState s;
     return s;
+}
+
+// --- crashes ------------------------------------------------------------------
+
+// A crash still ends with one line that says so; the default action then
+// runs (core dump, the signal's exit status). Only async-signal-safe calls.
+struct FatalSignal {
+    int number;
+    const char* line;
+};
+constexpr FatalSignal FATAL_SIGNALS[] = {
+    {SIGSEGV, "tidepool: fatal error: the game crashed (invalid memory access)\n"},
+    {SIGBUS, "tidepool: fatal error: the game crashed (bus error)\n"},
+    {SIGFPE, "tidepool: fatal error: the game crashed (arithmetic error)\n"},
+    {SIGILL, "tidepool: fatal error: the game crashed (illegal instruction)\n"},
+    {SIGABRT, "tidepool: fatal error: the game aborted\n"},
+};
+
+extern "C" void reportFatalSignal(int number) {
+    for (const auto& s : FATAL_SIGNALS) {
+        if (s.number != number) continue;
+        size_t length = 0;
+        while (s.line[length]) ++length;
+        ssize_t written = write(STDERR_FILENO, s.line, length);
+        (void)written;
+    }
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+
+void installCrashReport() {
+#ifndef __SANITIZE_ADDRESS__
+    // The address sanitizer's own report says more; it keeps its handlers.
+    for (const auto& s : FATAL_SIGNALS) std::signal(s.number, reportFatalSignal);
+#endif
 }
 
 // --- the command line -------------------------------------------------------
@@ -348,6 +386,7 @@ const AutoplayHooks& Harness::getAutoplayHooks() { return state().autoplay; }
 
 int Harness::run(int argc, const char* const* argv,
                  const std::function<std::unique_ptr<ApplicationDelegate>()>& createDelegate) {
+    installCrashReport();
     try {
         auto parsed = parseHarnessOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
         if (auto* error = std::get_if<std::string>(&parsed)) return fail(EXIT_BAD_OPTIONS, *error);

@@ -71,6 +71,42 @@ private:
     }
 };
 
+// The probe with a board of its own for `autoplay` and `dump board`: it
+// takes a swipe when the touch ends, is busy for half a second after it, and
+// its level ends after `movesToWin` swipes. A board that is never ready
+// never accepts touches.
+class ProbeBoardDelegate : public ProbeDelegate {
+public:
+    static constexpr int HALF_SECOND_FRAMES = 30;
+    ProbeBoardDelegate(int movesToWin, bool ready) : _movesToWin(movesToWin), _ready(ready) {}
+    ~ProbeBoardDelegate() override {
+        if (_moves) EventDispatcher::getInstance().removeEventListener(_moves.get());
+        Harness::setAutoplayHooks({});
+        Harness::setBoardDumper(nullptr);
+    }
+    bool applicationDidFinishLaunching() override {
+        if (!ProbeDelegate::applicationDidFinishLaunching()) return false;
+        _moves = EventDispatcher::getInstance().addCustomEventListener("probe_ended", [this](EventCustom*) {
+            ++_swipes;
+            _busyUntil = Director::getInstance().getFrameCount() + HALF_SECOND_FRAMES;
+        });
+        Harness::setAutoplayHooks({
+            [this] { return _ready && Director::getInstance().getFrameCount() >= _busyUntil; },
+            [] { return std::vector<SquareMove>{{1, 1, 2, 1}, {4, 5, 4, 4}}; },
+            [this] { return _swipes >= _movesToWin; },
+        });
+        Harness::setBoardDumper([this]() -> std::optional<Json> { return Json{{"swipes", _swipes}}; });
+        return true;
+    }
+
+private:
+    RefPtr<EventListenerCustom> _moves;
+    int _movesToWin;
+    bool _ready;
+    int _swipes = 0;
+    unsigned long long _busyUntil = 0;
+};
+
 std::string readFile(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -92,7 +128,9 @@ protected:
 
     // Runs `script` headless without drawing; returns the exit status and
     // keeps what went to standard error and out.
-    int run(const std::string& script, std::vector<std::string> extra = {}) {
+    using Factory = std::function<std::unique_ptr<ApplicationDelegate>()>;
+    int run(const std::string& script, std::vector<std::string> extra = {},
+            const Factory& factory = [] { return std::make_unique<ProbeDelegate>(); }) {
         std::ofstream(path("script.txt")) << script;
         std::vector<std::string> args = {"tidepool", "--headless", "--no-render", "--seed", "7",
                                          "--clock", "1700000000", "--profile", path("profile.db").string(),
@@ -103,7 +141,7 @@ protected:
         for (const auto& a : args) argv.push_back(a.c_str());
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
-        int status = Harness::run(int(argv.size()), argv.data(), [] { return std::make_unique<ProbeDelegate>(); });
+        int status = Harness::run(int(argv.size()), argv.data(), factory);
         stdoutText = testing::internal::GetCapturedStdout();
         stderrText = testing::internal::GetCapturedStderr();
         return status;
@@ -143,8 +181,8 @@ TEST_F(HarnessRun, EachTouchOfACommandArrivesAtTheStartOfAFrameOfItsOwn) {
 }
 
 TEST_F(HarnessRun, UntilWaitsForTheNextDispatchAndFailsAfterItsTime) {
-    ASSERT_EQ(run("until probe_second 2\ndump profile p.json\n", {"--timedemo"}), EXIT_NORMAL) << stderrText;
-    EXPECT_EQ(stdoutText.substr(0, 10), "frames 60 ");
+    ASSERT_EQ(run("until probe_second 2\nwait 0.5\n", {"--timedemo"}), EXIT_NORMAL) << stderrText;
+    EXPECT_EQ(stdoutText.substr(0, 10), "frames 90 ");
 
     EXPECT_EQ(run("wait 0.1\n# waiting for nothing\nuntil probe_launched 0.5\nwait 1\n", {"--timedemo"}),
               EXIT_SCRIPT_FAILED);
@@ -174,6 +212,48 @@ TEST_F(HarnessRun, TheRunEndsWithTheGameOrAtQuit) {
     EXPECT_EQ(stdoutText.substr(0, 12), "frames 6000 ");
     ASSERT_EQ(run("wait 1\nquit\nwait 1\n", {"--timedemo"}), EXIT_NORMAL) << stderrText;
     EXPECT_EQ(stdoutText.substr(0, 10), "frames 60 ");
+}
+
+// The x coordinates where each touch of the log began and ended.
+std::vector<std::pair<int, int>> touchesOf(const std::string& log) {
+    std::istringstream in(log);
+    std::string frame, seconds, name, kind;
+    int x = 0;
+    std::vector<std::pair<int, int>> touches;
+    while (in >> frame >> seconds >> name) {
+        if (name == "probe_began" && in >> kind >> x) touches.push_back({x, -1});
+        else if (name == "probe_ended" && in >> kind >> x && !touches.empty()) touches.back().second = x;
+        else in.ignore(1 << 20, '\n');
+    }
+    return touches;
+}
+
+TEST_F(HarnessRun, AutoplaySwipesTheBoardsMovesWhenItAcceptsTouchesUntilTheLevelEnds) {
+    auto board = [](int movesToWin, bool ready) {
+        return [=] { return std::make_unique<ProbeBoardDelegate>(movesToWin, ready); };
+    };
+    const std::string dump = "dump board " + path("board.json").string() + "\n";
+    ASSERT_EQ(run("wait 0.1\nautoplay 2\n" + dump, {}, board(10, true)), EXIT_NORMAL)
+        << stderrText;
+    // Each swipe starts at the centre of the move's first square and goes
+    // 30 points toward the second: from (1, 1) right, or from (4, 5) down.
+    auto touches = touchesOf(events());
+    ASSERT_EQ(touches.size(), 2u) << events();
+    for (auto touch : touches)
+        EXPECT_TRUE(touch == std::make_pair(84, 114) || touch == std::make_pair(240, 240)) << events();
+    EXPECT_EQ(readFile(path("board.json")), "{\n  \"swipes\": 2\n}\n");
+
+    ASSERT_EQ(run("wait 0.1\nautoplay 50\n" + dump, {}, board(3, true)), EXIT_NORMAL)
+        << stderrText;
+    EXPECT_EQ(touchesOf(events()).size(), 3u);
+    EXPECT_EQ(readFile(path("board.json")), "{\n  \"swipes\": 3\n}\n");
+
+    EXPECT_EQ(run("wait 0.1\nautoplay 2 1\n", {"--timedemo"}, board(10, false)), EXIT_SCRIPT_FAILED);
+    EXPECT_EQ(stderrText, "script:2: autoplay: the board has not accepted touches for 1 s (0 of 2 moves played)\n");
+    EXPECT_EQ(stdoutText.substr(0, 10), "frames 66 ");
+
+    EXPECT_EQ(run("autoplay 1\n"), EXIT_SCRIPT_FAILED);
+    EXPECT_EQ(stderrText, "script:1: autoplay: no board is running\n");
 }
 
 TEST_F(HarnessRun, ARecordingReplaysTheSessionFrameForFrame) {

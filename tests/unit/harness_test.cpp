@@ -278,6 +278,7 @@ TEST(EventLog, DescribesEachKindOfPayload) {
     RefPtr<Node> plain(Node::create());
     RefPtr<Node> marker(new Marker());
     marker->release();
+    AutoreleasePool::getInstance().drain();
     ObjectDescriber describer = [&](Ref* object) -> std::optional<std::string> {
         if (object == marker.get()) return "point 3 120 240";
         return std::nullopt;
