@@ -540,13 +540,13 @@ bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 Spawn* Spawn::clone() const { return create(clonesOf(_actions)); }
 
 Spawn* Spawn::reverse() const {
-    // Each part reversed over the same span, the shorter ones still starting
-    // together with the others.
+    // A shorter part ran at the start, so its reverse runs at the end.
     std::vector<FiniteTimeAction*> reversed;
     for (FiniteTimeAction* a : _actions) {
         FiniteTimeAction* r = a->reverse();
         if (!r) return nullptr;
-        reversed.push_back(r);
+        double wait = _duration - a->getDuration();
+        reversed.push_back(wait > 0 ? Sequence::create(DelayTime::create(wait), r) : r);
     }
     return create(reversed);
 }

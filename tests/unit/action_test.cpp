@@ -364,6 +364,17 @@ TEST_F(ActionTest, CloneRunsAFreshCopyAndReverseUndoes) {
     EXPECT_NEAR(a->getScale(), 1, 1e-6);
     EXPECT_EQ(a->getColor(), Color3B::WHITE);
     EXPECT_EQ(a->getOpacity(), 255);
+    // A short part of a spawn is undone at the end of the reverse.
+    Node* c = addNode();
+    RefPtr<Spawn> together(Spawn::create(MoveBy::create(1, {10, 0}), MoveBy::create(0.5, {0, 10})));
+    c->runAction(together.get());
+    runFor(1.0, 0.25);
+    c->runAction(together->reverse());
+    frame(0.25);
+    EXPECT_EQ(c->getPositionY(), 10.f);
+    runFor(0.75, 0.25);
+    EXPECT_NEAR(c->getPositionX(), 0, 1e-4);
+    EXPECT_NEAR(c->getPositionY(), 0, 1e-4);
     // An absolute move has no inverse, and neither has a sequence holding one.
     EXPECT_EQ(Sequence::create(MoveBy::create(1, {1, 1}), MoveTo::create(1, {0, 0}))->reverse(), nullptr);
 }
