@@ -10,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/dispatcher.h"
 #include "engine/event.h"
+#include "engine/font.h"
 #include "engine/scheduler.h"
 #include "engine/window.h"
 
@@ -80,6 +81,7 @@ void Application::shutdown() {
     ActionManager::getInstance().removeAllActions();
     Scheduler::getInstance().unscheduleAll();
     AutoreleasePool::getInstance().drain();
+    closeFonts();
     director.setRenderer(nullptr);
     _window.reset();
 }

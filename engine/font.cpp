@@ -133,8 +133,16 @@ std::string fontFileForSystemFont(const std::string& name) {
 
 const char* getFallbackFontFile() { return CJK_FONT; }
 
-TTF_Font* openFont(const std::string& fontFile, int pixelSize) {
+namespace {
+// Every font opened so far, by file and size (null: the file is missing).
+std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
     static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    return fonts;
+}
+}  // namespace
+
+TTF_Font* openFont(const std::string& fontFile, int pixelSize) {
+    auto& fonts = openFonts();
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log("fonts: %s", TTF_GetError());
         return nullptr;
@@ -148,6 +156,13 @@ TTF_Font* openFont(const std::string& fontFile, int pixelSize) {
     if (!font) reportMissingResource(fontFile);
     fonts[key] = font;
     return font;
+}
+
+void closeFonts() {
+    for (auto& entry : openFonts())
+        if (entry.second) TTF_CloseFont(entry.second);
+    openFonts().clear();
+    if (TTF_WasInit()) TTF_Quit();
 }
 
 TextLayout layoutText(const std::string& text, const std::string& fontFile, int pixelSize, float maxWidth) {

@@ -20,6 +20,9 @@ const char* getFallbackFontFile();
 // An open font of a size, shared; null (reported as missing) when the file
 // is missing or unreadable.
 TTF_Font* openFont(const std::string& fontFile, int pixelSize);
+// Closes every open font (shutdown, once no label is left); fonts opened
+// later open afresh.
+void closeFonts();
 
 struct TextLayout {
     TTF_Font* font = nullptr;  // the font every line is drawn with

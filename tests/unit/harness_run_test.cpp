@@ -13,6 +13,7 @@
 #include "engine/dispatcher.h"
 #include "engine/files.h"
 #include "engine/harness.h"
+#include "engine/message_box.h"
 #include "engine/scene.h"
 
 using namespace engine;
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Reports every input and callback as a custom event; a touch's event
-// carries its x coordinate.
+// carries its x coordinate. The back key also opens a message box.
 class ProbeDelegate : public ApplicationDelegate {
 public:
     bool applicationDidFinishLaunching() override {
@@ -36,6 +37,7 @@ public:
         auto* keys = EventListenerKeyboard::create();
         keys->onKeyReleased = [](KeyCode, Event*) {
             EventDispatcher::getInstance().dispatchCustomEvent("probe_back");
+            showMessageBox("", "back\nagain");
         };
         dispatcher.addEventListenerWithSceneGraphPriority(keys, scene);
 
@@ -177,7 +179,8 @@ TEST_F(HarnessRun, EachTouchOfACommandArrivesAtTheStartOfAFrameOfItsOwn) {
               "8 0.133 probe_moved value 16\n"
               "9 0.150 probe_moved value 25\n"
               "10 0.167 probe_ended value 25\n"
-              "11 0.183 probe_back -\n");
+              "11 0.183 probe_back -\n"
+              "11 0.183 messagebox |back\\nagain\n");
 }
 
 TEST_F(HarnessRun, UntilWaitsForTheNextDispatchAndFailsAfterItsTime) {
