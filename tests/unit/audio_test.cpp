@@ -1,5 +1,7 @@
 #include <SDL_mixer.h>
 
+#include <cstdlib>
+
 #include "engine/audio_engine.h"
 #include "shell_fixture.h"
 
@@ -47,8 +49,10 @@ TEST_F(AudioTest, OneValueSetsBothVolumesInTheEngineAndTheProfile) {
     EXPECT_FALSE(Audio::getInstance()->isEffectOn());
 }
 
-// Needs SDL's dummy audio driver (set by the test runner); skipped without a device.
+// Plays on SDL's dummy audio driver unless the environment names another;
+// skipped without a device.
 TEST_F(AudioTest, SwitchingEffectsOffStopsThoseAlreadyPlaying) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::FileUtils::getInstance().addSearchPathFront(TIDEPOOL_TEST_DATA_DIR);
     if (!engine().open(false)) GTEST_SKIP() << "no audio device";
     ASSERT_NE(engine().playEffect("audio/click.wav", true), 0u);
