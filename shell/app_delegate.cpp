@@ -89,7 +89,9 @@ engine::Scene* createFirstScene() {
             return nullptr;
         }
         profile().getHp();
-        return GameScene::createWithLevel(level);
+        GameScene* scene = GameScene::createWithLevel(level);
+        if (!scene) engine::log("level %d cannot be played: its level scene could not be built", level);
+        return scene;
     }
     if (options.map) return LevelScene::create();
     return IntroScene::createScene();
