@@ -143,9 +143,9 @@ TEST_F(GameLayerTest, PiecesAndPointsReadInTheEventLog) {
 
 TEST_F(GameLayerTest, TheDumpShowsTheRunningBoard) {
     loadLevel(filledRows(2));
+    GameLayer* layer = build();
     const engine::BoardDumper& dumper = engine::Harness::getBoardDumper();
     ASSERT_TRUE(dumper);
-    GameLayer* layer = build();
     frame();
     auto dump = dumper();
     ASSERT_TRUE(dump);
