@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <GLES3/gl3.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <vector>
@@ -17,6 +19,15 @@ constexpr const char* WINDOW_TITLE = "Tidepool";
 
 void setError(std::string* error, const std::string& message) {
     if (error) *error = message;
+}
+
+// The GL driver keeps what it allocates in its own globals and is unloaded
+// when the context goes: its memory would then look leaked to the leak
+// checker in every drawn run. Keeping every library loaded until the process
+// ends costs nothing (it ends soon after) and keeps those pointers reachable.
+int keepLoaded(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
 }
 }  // namespace
 
@@ -55,6 +66,7 @@ std::unique_ptr<Window> Window::create(bool headless, std::string* error) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->_window, w->_context);
+    dl_iterate_phdr(keepLoaded, nullptr);
     if (!headless) SDL_GL_SetSwapInterval(1);
     std::string glError;
     w->_renderer = GLRenderer::create(width, height, &glError);
