@@ -27,6 +27,15 @@ T* make(Make&& init) {
     return finishCreate(action, init(action));
 }
 
+// Steps `inner` up to `time` seconds since it was due, given it has had
+// `given`; the time owed to an action that ended a hair early is never
+// taken back from the next one.
+void stepTo(FiniteTimeAction* inner, double time, double& given) {
+    double target = std::max(0.0, time);
+    inner->step(target - given);
+    given = target;
+}
+
 std::vector<FiniteTimeAction*> clonesOf(const RefVector<FiniteTimeAction>& actions) {
     std::vector<FiniteTimeAction*> clones;
     clones.reserve(actions.size());
@@ -461,19 +470,6 @@ void Sequence::stop() {
     for (size_t i = 0; i < _started; ++i) _actions[i]->stop();
     ActionInterval::stop();
 }
-
-namespace {
-
-// Steps `inner` up to `time` seconds since it was due, given it has had
-// `given`; the time owed to an action that ended a hair early is never
-// taken back from the next one.
-void stepTo(FiniteTimeAction* inner, double time, double& given) {
-    double target = std::max(0.0, time);
-    inner->step(target - given);
-    given = target;
-}
-
-}  // namespace
 
 void Sequence::step(double dt) {
     _elapsed += dt;
