@@ -83,6 +83,7 @@ void Application::shutdown() {
     AutoreleasePool::getInstance().drain();
     closeFonts();
     director.setRenderer(nullptr);
+    director.setDrawInMainLoop(true);
     _window.reset();
 }
 

@@ -397,6 +397,7 @@ int Harness::run(int argc, const char* const* argv,
         }
         int status = ProgramRun(state().options).run(createDelegate);
         // The game is gone: nothing it registered may be called any more.
+        Clock::getInstance().useRealTime();
         state().describer = nullptr;
         state().boardDumper = nullptr;
         state().autoplay = {};
