@@ -6,6 +6,7 @@
 #include "board/tile_code.h"
 #include "engine/actions_instant.h"
 #include "engine/actions_interval.h"
+#include "engine/armature.h"
 #include "engine/director.h"
 #include "engine/dispatcher.h"
 #include "engine/ease.h"
@@ -24,6 +25,8 @@ constexpr float SHRINK_TIME = 0.2f;
 constexpr float SHRINK_SCALE = 0.5f;
 constexpr float EFFECT_GLOBAL_Z = 100;
 constexpr int FLIGHT_DEPTH = 10;
+constexpr const char* AREA_ARMATURE = "wuxiao_baozha";
+constexpr const char* AREA_ARMATURE_FILE = "armature/wuxiao_baozha.ExportJson";
 
 // The end of every crush: the report to the board, then the removal. The
 // call keeps the piece alive until both have run.
@@ -119,7 +122,16 @@ void Cell::crushInPlace() {
     decorNode->setVisible(false);
     for (int tag = TAG_SHAKE; tag <= TAG_SELECTED; ++tag) sprite->stopAllActionsByTag(tag);
     Vec2 centre(board::SQUARE_SIZE / 2, board::SQUARE_SIZE / 2);
-    if (crushType == CrushArea) addSelfRemovingParticles(sprite, "star/wuxiao_baozha_lizi_1.plist", centre);
+    if (crushType == CrushArea) {
+        if (ArmatureDataManager::getInstance().addArmatureFileInfo(AREA_ARMATURE_FILE)) {
+            if (Armature* blast = Armature::create(AREA_ARMATURE)) {
+                blast->setPosition(centre);
+                blast->getAnimation()->play(AREA_ARMATURE);
+                sprite->addChild(blast);
+            }
+        }
+        addSelfRemovingParticles(sprite, "star/wuxiao_baozha_lizi_1.plist", centre);
+    }
 
     Scene* scene = Director::getInstance().getRunningScene();
     Node* parent = getParent();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/dispatcher.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
@@ -31,6 +33,8 @@ protected:
     void SetUp() override {
         resetEngine();
         engine::setLogSink([](const std::string&) {});
+        _savedPaths = engine::FileUtils::getInstance().getSearchPaths();
+        engine::FileUtils::getInstance().setSearchPaths({engine::FileUtils::findShippedDataFolder()});
         scene = engine::Scene::create();
         engine::Director::getInstance().runWithScene(scene);
         boardNode = engine::Node::create();
@@ -42,6 +46,7 @@ protected:
         resetEngine();
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         GameMap::purgeGameMap();
+        engine::FileUtils::getInstance().setSearchPaths(_savedPaths);
         engine::setLogSink(nullptr);
     }
     static void resetEngine() {
@@ -104,6 +109,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<int>> _counters;
+    std::vector<std::string> _savedPaths;
 };
 
 }  // namespace board_test

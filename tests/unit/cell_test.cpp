@@ -110,10 +110,19 @@ TEST_F(CellTest, CrushIsReportedOnceWhateverReachesThePiece) {
     attracted->attractTo({0, 0});
     attracted->crush();
     attracted->attractByFlower({0, 0});
+    // Each kind has its own look, and each look ends in one report.
+    int x = 3;
+    for (CellForm form : {CellForm{ColorRed, TypeNormal, CrushArea}, CellForm{ColorNone, TypeNormal, CrushAll},
+                          CellForm{ColorNone, TypeIce, CrushNormal}, CellForm{ColorGreen, TypeBomb, CrushNormal}}) {
+        Cell* cell = place(form, x++, 1);
+        cell->crush();
+        cell->crush();
+    }
     runFor(2.0);
-    EXPECT_EQ(*reports, 2);
+    EXPECT_EQ(*reports, 6);
     EXPECT_EQ(at(1, 1), nullptr);
     EXPECT_EQ(at(2, 1), nullptr);
+    EXPECT_EQ(at(3, 1), nullptr);
     EXPECT_EQ(boardNode->getChildrenCount(), 0u);
 }
 
