@@ -290,6 +290,8 @@ protected:
     bool _firstSettlePending = true;
     bool _crushInProgress = false;
     bool _extraPassDone = false;
+    // Pieces that keep moving, plus refills made, in the current fall tick.
+    int _movesThisTick = 0;
     int _settleCount = 0;
     int _lineCursor = 0;
     int _lineLimit = 0;
