@@ -33,6 +33,8 @@ constexpr const char* PROGRAM = "tidepool";
 constexpr const char* PROFILE_FOLDER = "tidepool";
 constexpr const char* PROFILE_FILE = "profile.db";
 constexpr const char* STANDARD_INPUT = "-";
+// The event log's name for a message box shown; `until` waits for it too.
+constexpr const char* MESSAGE_BOX_EVENT = "messagebox";
 
 struct HarnessState {
     HarnessOptions options;
@@ -182,7 +184,7 @@ std::optional<std::string> readScriptText(const std::string& path) {
 class ProgramRun {
 public:
     explicit ProgramRun(const HarnessOptions& options) : _options(options) {}
-    ~ProgramRun() { detachObservers(); }
+    ~ProgramRun() { finish(); }
 
     int run(const std::function<std::unique_ptr<ApplicationDelegate>()>& createDelegate);
 
@@ -193,6 +195,8 @@ private:
     void detachObservers();
     void logEvent(const std::string& name, const std::string& payload);
     int play();
+    // Shuts the game down and closes what the run opened; safe to repeat.
+    void finish();
     void printTimedemo() const;
 
     const HarnessOptions& _options;
@@ -259,7 +263,8 @@ void ProgramRun::attachObservers() {
         if (_events.isOpen()) logEvent(event.getEventName(), describeEventPayload(event, state().describer));
     });
     setMessageBoxObserver([this](const std::string& title, const std::string& text) {
-        logEvent("messagebox", describeMessageBox(title, text));
+        _runner.noteEvent(MESSAGE_BOX_EVENT);
+        logEvent(MESSAGE_BOX_EVENT, describeMessageBox(title, text));
     });
     _app.setFrameObserver([this] { _events.flush(); });
     if (_recorder) {
@@ -279,7 +284,7 @@ void ProgramRun::detachObservers() {
 }
 
 int ProgramRun::play() {
-    if (!_script.commands.empty() || !_options.scriptPath.empty()) {
+    if (!_options.scriptPath.empty()) {
         if (auto error = _runner.run(_script)) {
             std::fprintf(stderr, "%s\n", error->format().c_str());
             return EXIT_SCRIPT_FAILED;
@@ -308,18 +313,22 @@ int ProgramRun::run(const std::function<std::unique_ptr<ApplicationDelegate>()>&
     config.timeFrames = _options.timedemo;
     std::string error;
     if (!_app.init(config, &error)) return fail(EXIT_FATAL, "cannot open the game's window: " + error);
-    if (!_app.launch(createDelegate())) {
-        _app.shutdown();
-        return fail(EXIT_FATAL, "the game failed to start");
-    }
+    if (!_app.launch(createDelegate())) return fail(EXIT_FATAL, "the game failed to start");
     int status = play();
+    finish();
+    if (_options.timedemo) printTimedemo();
+    return status;
+}
+
+void ProgramRun::finish() {
     if (_recorder) _recorder->finish(_app.getFrame());
+    _recorder.reset();
+    // The game's own shutdown may still send events and write the profile.
     _app.shutdown();
+    detachObservers();
     _events.close();
     _record.close();
     KeyValueStore::getInstance().close();
-    if (_options.timedemo) printTimedemo();
-    return status;
 }
 
 }  // namespace
