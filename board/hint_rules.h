@@ -1,0 +1,73 @@
+#pragma once
+// The rules behind hints and reshuffles, apart from the pieces that show
+// them: the shapes of a possible move over a grid of squares, two specials
+// side by side, and the pairing of a reshuffle.
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "board/types.h"
+
+namespace engine {
+class Random;
+}
+
+namespace hint {
+
+// One square as the search sees it.
+struct Square {
+    CoordType code = 0;
+    bool inZacHome = false;
+    // The piece standing there, if any.
+    std::optional<CellForm> piece;
+};
+
+// The board's squares in the used rows; everything else reads as absent.
+class Grid {
+public:
+    explicit Grid(int rows) : _rows(rows) {}
+    int getRows() const { return _rows; }
+    const Square& at(Coord c) const;
+    Square& set(Coord c) { return _squares[size_t(c.x * board::ROWS + c.y)]; }
+
+private:
+    int _rows;
+    std::array<Square, size_t(board::COLUMNS * board::ROWS)> _squares{};
+};
+
+// Three pieces A, B, C of one colour line up when the mover steps into the
+// gap G, swapping with the piece there. Offsets are from A.
+struct Shape {
+    Coord b, c, gap;
+    // 0 for A, 1 for B, 2 for C.
+    int mover;
+    MDirection direction;
+    bool alongRow;
+};
+extern const std::array<Shape, 16> SHAPES;
+
+struct Move {
+    Coord a, b, c;
+    int shape;
+    Coord getMover() const;
+    Coord getGap() const;
+    const Shape& getShape() const { return SHAPES[size_t(shape)]; }
+};
+
+// The shape whose B and C stand at these offsets from A, or -1.
+int findShape(Coord b, Coord c);
+
+// Every possible move, rows first (each row from the left), then columns
+// (each from the bottom), in the order the hint list keeps them.
+std::vector<Move> findMoves(const Grid& grid);
+
+// Two specials (row, column, area or colour bomb) on neighbouring squares:
+// swapping them is always a move.
+std::optional<std::pair<Coord, Coord>> findSpecialPair(const Grid& grid);
+
+// A reshuffle of n pieces: n div 2 pairs of distinct indices, each drawn at
+// random from those left; with an odd n one index stays out.
+std::vector<std::pair<int, int>> pairForReshuffle(int n, engine::Random& random);
+
+}  // namespace hint
