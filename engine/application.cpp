@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "engine/action.h"
 #include "engine/clock.h"
@@ -29,12 +28,7 @@ constexpr int BACKGROUND_POLL_MS = 100;
 // The one finger: the game's touch handlers expect touch id 0.
 constexpr int FINGER_ID = 0;
 
-double steadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double millisecondsSince(double start) { return (steadySeconds() - start) * 1000.0; }
+double millisecondsSince(double start) { return (getMonotonicSeconds() - start) * 1000.0; }
 
 void sleepSeconds(double seconds) {
     if (seconds > MIN_SLEEP_SECONDS) SDL_Delay(Uint32(seconds * 1000.0));
@@ -101,7 +95,7 @@ void Application::updateStep() {
         _input.pop_front();
         deliverInput(input);
     }
-    double start = steadySeconds();
+    double start = getMonotonicSeconds();
     Director::getInstance().mainLoop(Director::FRAME_INTERVAL);
     if (_config.timeFrames) _updateMs.push_back(millisecondsSince(start));
     if (_frameObserver) _frameObserver();
@@ -110,7 +104,7 @@ void Application::updateStep() {
 void Application::drawFrame() {
     Director& director = Director::getInstance();
     if (!_window || !director.isAnimating()) return;
-    double start = steadySeconds();
+    double start = getMonotonicSeconds();
     director.drawScene();
     _window->present();
     if (_config.timeFrames) _renderMs.push_back(millisecondsSince(start));
@@ -121,7 +115,7 @@ void Application::runFrame() {
         // A script drives the frames of its run: the player's own clicks
         // would land between its touches, so only the window's life counts.
         pollWindowEvents(false);
-        double now = steadySeconds();
+        double now = getMonotonicSeconds();
         sleepSeconds(_nextFrameDue - now);
         _nextFrameDue = std::max(now, _nextFrameDue) + Director::FRAME_INTERVAL;
     }
@@ -130,18 +124,18 @@ void Application::runFrame() {
 }
 
 void Application::runWindowed() {
-    double previous = steadySeconds();
+    double previous = getMonotonicSeconds();
     double accumulator = 0;
     while (!isEnded()) {
         pollWindowEvents(true);
         if (isEnded()) break;
         if (_background) {
             SDL_WaitEventTimeout(nullptr, BACKGROUND_POLL_MS);
-            previous = steadySeconds();
+            previous = getMonotonicSeconds();
             accumulator = 0;
             continue;
         }
-        double now = steadySeconds();
+        double now = getMonotonicSeconds();
         accumulator += std::min(now - previous, MAX_CATCH_UP_SECONDS);
         previous = now;
         while (accumulator >= Director::FRAME_INTERVAL && !isEnded()) {
@@ -150,7 +144,7 @@ void Application::runWindowed() {
         }
         if (isEnded()) break;
         drawFrame();
-        sleepSeconds(Director::FRAME_INTERVAL - accumulator - (steadySeconds() - previous));
+        sleepSeconds(Director::FRAME_INTERVAL - accumulator - (getMonotonicSeconds() - previous));
     }
 }
 

@@ -135,7 +135,7 @@ private:
     bool _background = false;
     bool _ended = false;
     unsigned long long _frame = 0;
-    double _nextFrameDue = 0;  // steady seconds, windowed scripted frames
+    double _nextFrameDue = 0;  // monotonic seconds, windowed scripted frames
     std::function<void(const InputEvent&)> _inputObserver;
     std::function<void(bool)> _lifecycleObserver;
     std::function<void()> _frameObserver;

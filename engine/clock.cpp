@@ -9,15 +9,16 @@
 namespace engine {
 
 namespace {
-double steadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 double systemSeconds() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 }  // namespace
+
+double getMonotonicSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
 Clock& Clock::getInstance() {
     static Clock clock;
@@ -32,7 +33,7 @@ void Clock::useRealTime() {
 void Clock::start(double startSeconds, bool virtualTime) {
     _mode = virtualTime ? Mode::FromStartVirtual : Mode::FromStartReal;
     _startSeconds = startSeconds;
-    _steadyAtStart = steadySeconds();
+    _steadyAtStart = getMonotonicSeconds();
     _virtualFrames = 0;
 }
 
@@ -43,7 +44,7 @@ void Clock::advanceFrame() {
 double Clock::getWallClockSeconds() const {
     switch (_mode) {
         case Mode::Real: return systemSeconds();
-        case Mode::FromStartReal: return _startSeconds + (steadySeconds() - _steadyAtStart);
+        case Mode::FromStartReal: return _startSeconds + (getMonotonicSeconds() - _steadyAtStart);
         case Mode::FromStartVirtual: return _startSeconds + double(_virtualFrames) / Director::FRAMES_PER_SECOND;
     }
     return systemSeconds();

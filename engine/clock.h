@@ -41,6 +41,10 @@ private:
     unsigned long long _virtualFrames = 0;
 };
 
+// Seconds of a clock that never jumps (frame pacing, timings); its zero
+// means nothing.
+double getMonotonicSeconds();
+
 // Shorthands for the two reads the game makes.
 inline double getWallClockSeconds() { return Clock::getInstance().getWallClockSeconds(); }
 inline LocalDateTime getLocalDateTime() { return Clock::getInstance().getLocalDateTime(); }

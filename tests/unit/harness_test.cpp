@@ -2,10 +2,13 @@
 // event log's payloads and the recording's lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "engine/clock.h"
 #include "engine/event.h"
 #include "engine/event_log.h"
 #include "engine/harness.h"
@@ -31,6 +34,52 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
+// Restores an environment variable when the test ends.
+class ScopedEnv {
+public:
+    explicit ScopedEnv(const char* name) : _name(name) {
+        if (const char* v = std::getenv(name)) _old = v;
+    }
+    ~ScopedEnv() {
+        if (_old) setenv(_name, _old->c_str(), 1);
+        else unsetenv(_name);
+        tzset();
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+// --- the clock ------------------------------------------------------------------
+
+TEST(Clock, APinnedVirtualClockReadsWholeSecondsAfterWholeSecondsOfFrames) {
+    ScopedEnv tz("TZ");
+    setenv("TZ", "UTC", 1);
+    tzset();
+    Clock& clock = Clock::getInstance();
+    clock.start(1700000000, true);
+    EXPECT_EQ(clock.getWallClockSeconds(), 1700000000.0);
+    long long frames = 0;
+    for (long long seconds : {1LL, 7LL, 300LL, 3600LL}) {
+        SCOPED_TRACE(seconds);
+        for (; frames < seconds * 60; ++frames) clock.advanceFrame();
+        EXPECT_EQ(std::floor(clock.getWallClockSeconds()), 1700000000.0 + double(seconds));
+    }
+    clock.start(1700000000, true);
+    LocalDateTime t = clock.getLocalDateTime();
+    EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute, t.second}),
+              std::vector<int>({2023, 11, 14, 22, 13, 20}));
+
+    // A real clock pinned at a start ignores frames and moves with real time.
+    clock.start(100, false);
+    clock.advanceFrame();
+    EXPECT_GE(clock.getWallClockSeconds(), 100.0);
+    EXPECT_LT(clock.getWallClockSeconds(), 110.0);
+    clock.useRealTime();
+    EXPECT_GT(clock.getWallClockSeconds(), 1.7e9);
+}
+
 // --- the command line -------------------------------------------------------
 
 TEST(HarnessOptions, ReadsEveryOption) {
@@ -52,22 +101,6 @@ TEST(HarnessOptions, ReadsEveryOption) {
     EXPECT_EQ(o.recordPath, "r.txt");
     EXPECT_TRUE(o.timedemo);
 }
-
-// Restores an environment variable when the test ends.
-class ScopedEnv {
-public:
-    explicit ScopedEnv(const char* name) : _name(name) {
-        if (const char* v = std::getenv(name)) _old = v;
-    }
-    ~ScopedEnv() {
-        if (_old) setenv(_name, _old->c_str(), 1);
-        else unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 TEST(HarnessOptions, DefaultsToAWindowAtTheIntroWithTheUsersProfile) {
     ScopedEnv xdg("XDG_DATA_HOME"), home("HOME");
