@@ -2,13 +2,13 @@
 
 #include "engine/actions_interval.h"
 #include "engine/director.h"
-#include "engine/dispatcher.h"
 #include "engine/ease.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
+#include "engine/ui/button.h"
 #include "profile/level_scene.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
@@ -40,7 +40,7 @@ constexpr Decoration DECORATIONS[] = {
     {"ui/loading_bubble.png", {300, 313}, 0.7f, 0.12f},
 };
 
-constexpr float PRESSED_SCALE = 1.1f;
+constexpr const char* START_PICTURE = "information/orbitfox.png";
 
 }  // namespace
 
@@ -131,29 +131,18 @@ void IntroScene::timeUp(float) {
 }
 
 void IntroScene::addStartButton() {
-    auto* button = engine::Sprite::create("information/orbitfox.png");
+    auto* button = engine::Button::create(START_PICTURE, "", "", engine::PictureSource::File);
     button->setName(START_BUTTON_NAME);
     button->setPosition(240, 200);
+    button->setPressedActionEnabled(true);
+    button->addTouchEventListener([this](engine::Ref* sender, engine::Widget::TouchEventType type) {
+        startGame(dynamic_cast<engine::Node*>(sender), type);
+    });
     addChild(button);
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [button](engine::Touch* touch, engine::Event*) {
-        if (!button->getBoundingBox().containsPoint(button->getParent()->convertToNodeSpace(touch->getLocation())))
-            return false;
-        button->setScale(PRESSED_SCALE);
-        return true;
-    };
-    listener->onTouchEnded = [this, button](engine::Touch* touch, engine::Event*) {
-        button->setScale(1);
-        bool inside =
-            button->getBoundingBox().containsPoint(button->getParent()->convertToNodeSpace(touch->getLocation()));
-        startGame(button, inside);
-    };
-    engine::EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(listener, button);
 }
 
-void IntroScene::startGame(engine::Node*, bool touchEnded) {
-    if (touchEnded) nextScene();
+void IntroScene::startGame(engine::Node*, engine::Widget::TouchEventType type) {
+    if (type == engine::Widget::TouchEventType::Ended) nextScene();
 }
 
 void IntroScene::nextScene(engine::Event*) {

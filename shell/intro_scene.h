@@ -2,9 +2,9 @@
 // The intro: the title picture with bobbing decorations, the shared sprite
 // sheets loaded, and a start button that leaves for the world map once.
 #include "engine/scene.h"
+#include "engine/ui/widget.h"
 
 namespace engine {
-class Node;
 class Event;
 }  // namespace engine
 
@@ -25,7 +25,7 @@ public:
     // Shows the title and loads the shared sprite sheets; once only.
     void timeUp(float dt);
     // The start button's callback: a touch ending on it starts the game.
-    void startGame(engine::Node* sender, bool touchEnded);
+    void startGame(engine::Node* sender, engine::Widget::TouchEventType type);
     // Leaves for the world map, the first time only; the event is ignored.
     void nextScene(engine::Event* event = nullptr);
     void onExit() override;
