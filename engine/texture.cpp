@@ -100,6 +100,8 @@ Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
     return it == _textures.end() ? nullptr : it->second.get();
 }
 
+void TextureCache::removeTextureForKey(const std::string& file) { _textures.erase(file); }
+
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) it = _textures.erase(it);

@@ -54,6 +54,8 @@ public:
     // null, reported as a missing resource, when it is missing or unreadable.
     Texture2D* addImage(const std::string& file);
     Texture2D* getTextureForKey(const std::string& file) const;
+    // Drops the cache's hold on one texture (sprites showing it keep it).
+    void removeTextureForKey(const std::string& file);
     // Drops the textures that nothing else holds.
     void removeUnusedTextures();
     void removeAllTextures();
