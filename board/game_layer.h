@@ -305,6 +305,8 @@ protected:
     engine::RefVector<Cell> _possibleMoves;
     engine::RefVector<Cell> _hintList;
     engine::RefVector<Cell> _normalPieces;
+    // Pieces a conversion bubble has set out for; never candidates again.
+    engine::RefVector<Cell> _takenByBubble;
     // Indexed x * 9 + y.
     std::array<engine::Rect, 81> _squareRects{};
     CellMap _cells;

@@ -40,12 +40,6 @@ void GameLayer::onEventPropRefresh(EventCustom*) {}
 void GameLayer::onEventPropConvert(EventCustom*) {}
 void GameLayer::onEventSwapDone(EventCustom*) {}
 
-// --- end.cpp ---------------------------------------------------------------
-void GameLayer::onEventGameover(EventCustom*) {}
-void GameLayer::showVictoryNoticeAndTurnSurplusStepsToCrush(EventCustom*) {}
-void GameLayer::onEventPhyCellDone(EventCustom*) {}
-void GameLayer::onEventVictoryHideMain(EventCustom*) {}
-
 // --- obstacles.cpp ---------------------------------------------------------
 void GameLayer::onEventToGrey(EventCustom*) {}
 void GameLayer::onEventAutoMoveCellDone(EventCustom*) {}
