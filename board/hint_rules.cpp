@@ -29,7 +29,9 @@ bool canStart(const CellForm& f) {
 
 bool isSpecial(const CellForm& f) { return f.crushType != CrushNormal && int(f.crushType) != 0; }
 
-void searchFrom(const Grid& grid, Coord a, bool alongRow, std::vector<Move>& moves) {
+}  // namespace
+
+void findMovesFrom(const Grid& grid, Coord a, bool alongRow, std::vector<Move>& moves) {
     const Square& start = grid.at(a);
     if (!start.piece || !canStart(*start.piece) || !isUsable(start)) return;
     CellColor color = start.piece->color;
@@ -47,8 +49,6 @@ void searchFrom(const Grid& grid, Coord a, bool alongRow, std::vector<Move>& mov
         moves.push_back({a, a + shape.b, a + shape.c, int(i)});
     }
 }
-
-}  // namespace
 
 const std::array<Shape, 16> SHAPES{{
     // Along a column.
@@ -93,13 +93,14 @@ std::vector<Move> findMoves(const Grid& grid) {
     std::vector<Move> moves;
     int rows = grid.getRows();
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x <= board::COLUMNS - 3; ++x) searchFrom(grid, {x, y}, true, moves);
+        for (int x = 0; x <= board::COLUMNS - 3; ++x) findMovesFrom(grid, {x, y}, true, moves);
     for (int x = 0; x < board::COLUMNS; ++x)
-        for (int y = 0; y <= rows - 3; ++y) searchFrom(grid, {x, y}, false, moves);
+        for (int y = 0; y <= rows - 3; ++y) findMovesFrom(grid, {x, y}, false, moves);
     return moves;
 }
 
-std::optional<std::pair<Coord, Coord>> findSpecialPair(const Grid& grid) {
+std::vector<std::pair<Coord, Coord>> findSpecialPairs(const Grid& grid) {
+    std::vector<std::pair<Coord, Coord>> pairs;
     for (int x = 0; x < board::COLUMNS; ++x) {
         for (int y = 0; y < grid.getRows(); ++y) {
             Coord c(x, y);
@@ -107,11 +108,11 @@ std::optional<std::pair<Coord, Coord>> findSpecialPair(const Grid& grid) {
             if (!s.piece || !isSpecial(*s.piece)) continue;
             for (Coord step : {Coord::RIGHT, Coord::UP}) {
                 const Square& n = grid.at(c + step);
-                if (n.piece && isSpecial(*n.piece)) return std::make_pair(c, c + step);
+                if (n.piece && isSpecial(*n.piece)) pairs.emplace_back(c, c + step);
             }
         }
     }
-    return std::nullopt;
+    return pairs;
 }
 
 std::vector<std::pair<int, int>> pairForReshuffle(int n, engine::Random& random) {

@@ -61,10 +61,13 @@ int findShape(Coord b, Coord c);
 // Every possible move, rows first (each row from the left), then columns
 // (each from the bottom), in the order the hint list keeps them.
 std::vector<Move> findMoves(const Grid& grid);
+// The moves whose first piece A stands on `a`, with the shapes along a row
+// or along a column, appended to `moves`.
+void findMovesFrom(const Grid& grid, Coord a, bool alongRow, std::vector<Move>& moves);
 
-// Two specials (row, column, area or colour bomb) on neighbouring squares:
-// swapping them is always a move.
-std::optional<std::pair<Coord, Coord>> findSpecialPair(const Grid& grid);
+// Every two specials (row, column, area or colour bomb) on neighbouring
+// squares: swapping them is always a move.
+std::vector<std::pair<Coord, Coord>> findSpecialPairs(const Grid& grid);
 
 // A reshuffle of n pieces: n div 2 pairs of distinct indices, each drawn at
 // random from those left; with an odd n one index stays out.

@@ -149,11 +149,9 @@ TEST(HintRules, SpecialsSideBySide) {
         Coord at(4, 4);
         put(grid, at, {ColorRed, TypeNormal, c.first});
         put(grid, at + c.offset, {ColorBlue, TypeNormal, c.second});
-        auto pair = hint::findSpecialPair(grid);
-        EXPECT_EQ(pair.has_value(), c.pair) << c.first << "/" << c.second;
-        if (pair) {
-            EXPECT_TRUE(pair->first.aroundOf(pair->second));
-        }
+        auto pairs = hint::findSpecialPairs(grid);
+        EXPECT_EQ(pairs.size(), c.pair ? 1u : 0u) << c.first << "/" << c.second;
+        for (auto [p, q] : pairs) EXPECT_TRUE(p.aroundOf(q));
     }
 }
 
