@@ -60,6 +60,14 @@ int secondsUntilFull() {
 #endif
 }
 
+// Back from the background: the lives clock counts the time away and ticks
+// again (it stopped when the seconds until full were handed over).
+void resumeLivesClock() {
+#if __has_include("profile/m_time.h")
+    MTime::getInstance()->netTime("0");
+#endif
+}
+
 void purgeMapData() {
 #if __has_include("profile/level_map_data.h")
     LevelMapData::purge();
@@ -139,6 +147,7 @@ void AppDelegate::applicationWillEnterForeground() {
     Audio::getInstance()->resumeBgMusic();
     SDKFunc::umengAction(REPORT_ENTER_FOREGROUND, profile().getCurLevel());
     NoticeHelper::getInstance()->setHelperState(false);
+    resumeLivesClock();
 }
 
 AppDelegate::~AppDelegate() {
