@@ -36,6 +36,12 @@ class Event;
 class Boss;
 class Zac;
 
+namespace match {
+class Grid;
+struct Detection;
+struct Cross;
+}  // namespace match
+
 class GameLayer : public engine::Layer {
 public:
     static constexpr int GROUP_CAPACITY = 20;
@@ -92,6 +98,9 @@ public:
     void swapTwoCell(Cell* a, Cell* b, int mode);
     bool underTap(Coord c) const;
     void onEventGuideZero(engine::EventCustom*);
+    // A tutorial step done on the board (a listed swipe, a tap-to-swap, a
+    // prop used): counts it and tells the overlay, within the data's steps.
+    void advanceGuideStep();
 
     // --- match detection (match.cpp) --------------------------------------
     bool checkOne(Coord c, CellColor color);
@@ -115,7 +124,7 @@ public:
     void crushAllType(Cell* bomb, CellColor color);
     void crushAllType(Cell* bomb);
     void crushAllSpecial();
-    void specialCellCrush(int mode, Cell* cell);
+    int specialCellCrush(int mode, Cell* cell);
     void convertCrushTypeAndCrush(Cell* cell, CrushType crushType, float delay);
     void particleFlyToCellFromPos(Point2 from, Cell* cell, CrushType crushType, float delay);
     void addRowOrColCrushEffects(Coord c, bool horizontal);
@@ -123,6 +132,9 @@ public:
     void updateScore();
     void scoreAction(Coord c, int points);
     void leftTopCheck(Coord& anchor, Coord c) const;
+    // The swap has landed (onEventMoveDone): a colour bomb's or two
+    // specials' combination, or the two swap groups, crushed and shown.
+    void resolveSwap(Cell* selected, Cell* neighbour);
 
     // --- falling (fall.cpp) -----------------------------------------------
     void fall();
@@ -166,6 +178,9 @@ public:
     void magicstickActionDone(Cell* cell);
     void convertActionDone(Cell* cell);
     void setRandomProp(RandomProp prop);
+    // An armed prop takes the touched piece (the touch handler has selected
+    // it and checked that the prop accepts it, rules::propTargetFor).
+    void usePropOn(Cell* cell);
     void addRandomProp();
 
     // --- end of the level (end.cpp) ---------------------------------------
@@ -185,7 +200,8 @@ public:
     void removeAfterAction(engine::Node* node);
 
     // --- obstacles (obstacles.cpp) ----------------------------------------
-    void resetIceCoord(Coord c);
+    // True when an overlay counted as broken there.
+    bool resetIceCoord(Coord c);
     bool resetSnowCoord(Coord c);
     int checkAroundSnow(Cell* cell);
     void updateTapNum();
@@ -199,6 +215,11 @@ public:
     void callbackUpdateCrushCellNum(int n) { _crushedCount += n; }
     void onEventAutoMoveCellDone(engine::EventCustom* event);
     void onEventToGrey(engine::EventCustom* event);
+    // Seams to the creatures: a zac that is out stands on c (Zac::inZacCell);
+    // the boss takes damage (Boss::hurt); the boss's anchor square now.
+    bool inZacHome(Coord c) const;
+    void hurtBoss(int damage);
+    Coord getBossCoord() const;
 
     // --- what others read -------------------------------------------------
     CellMap& getCellMap() { return _cells; }
@@ -240,6 +261,35 @@ protected:
     void readTutorialSteps();
     // A piece of `form` on square c, with everything the board gives each piece.
     Cell* makePiece(const CellForm& form, Coord c, Point2 position);
+
+    // Input, detection and crushing helpers (swap.cpp, match.cpp, crush.cpp,
+    // specials.cpp, combos.cpp).
+    bool trySwap(MDirection dir);
+    void refuseSwap(Cell* selected, Cell* neighbour, MDirection dir);
+    bool isGuiding() const;
+    std::string currentGuideMode() const;
+    bool guideListsSwipe(MDirection dir) const;
+    void selectPiece(Cell* cell, Coord c);
+    void clearSelection();
+    match::Grid matchGrid() const;
+    void takeDetection(const match::Detection& found);
+    void takeCross(const match::Cross& cross, bool isSelectedSquare);
+    // One square hit by a special: crushed after `delay`, a colour bomb set
+    // off on `color`; false when the piece waits for a flying effect.
+    bool hitSquare(Coord c, float delay, CellColor color, bool skipMoving, int& points);
+    // A row (horizontal) or column through `origin`, pushing the pieces
+    // beside it away on the sides asked for.
+    int crushLine(Coord origin, bool horizontal, CellColor color, bool waveBefore, bool waveAfter);
+    // A group's pieces crushed in order, 0.08 s apart, each with its
+    // neighbours; moves the anchor and notes a piece beside the boss.
+    int crushPieces(const std::vector<Cell*>& group, bool attract, Point2 target, Coord& anchor, bool& besideBoss,
+                    bool scoreEach);
+    bool bossOnLine(int line, bool horizontal) const;
+    void swapWithColorBomb(Cell* bomb, Cell* other, int& points);
+    void swapTwoColorBombs(int& points);
+    void swapTwoSpecials(Cell* selected, Cell* neighbour, int& points);
+    void crushSwapGroups(Cell* selected, Cell* neighbour, int& points);
+    void playEffect(int effect) const;
 
     bool _hasPhysicsPiece = false;
     engine::Node* _boardNode = nullptr;  // a child of the clipping node

@@ -7,14 +7,6 @@
 
 using engine::EventCustom;
 
-// --- swap.cpp --------------------------------------------------------------
-bool GameLayer::onTouchBegan(engine::Touch*, engine::Event*) { return false; }
-void GameLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
-void GameLayer::onTouchEnded(engine::Touch*, engine::Event*) {
-    _touchReleased = true;
-    _dragConsumed = false;
-}
-
 // --- fall.cpp --------------------------------------------------------------
 void GameLayer::onEventFallStart(EventCustom*) {}
 
@@ -22,6 +14,7 @@ void GameLayer::onEventFallStart(EventCustom*) {}
 void GameLayer::onEventMoveDone(EventCustom*) {}
 void GameLayer::onEventCrushDone(EventCustom*) {}
 void GameLayer::onEventGetSurplusSteps(EventCustom* event) { _stepsLeft = event->getIntValue(); }
+void GameLayer::addLabelAtlasAction(int, Point2) {}
 // Only what the first settle needs: the board comes to rest and takes touches.
 void GameLayer::checkCrushAndHint() {
     _firstSettlePending = false;
@@ -31,6 +24,7 @@ void GameLayer::checkCrushAndHint() {
 
 // --- hint.cpp --------------------------------------------------------------
 void GameLayer::onEventFreshDone(EventCustom*) {}
+void GameLayer::cleanHint() {}
 
 // --- props.cpp -------------------------------------------------------------
 void GameLayer::onEventPropSwap(EventCustom*) {}
@@ -39,11 +33,17 @@ void GameLayer::onEventPropHammer(EventCustom*) {}
 void GameLayer::onEventPropRefresh(EventCustom*) {}
 void GameLayer::onEventPropConvert(EventCustom*) {}
 void GameLayer::onEventSwapDone(EventCustom*) {}
+// A prop's target is taken only once props are built.
+void GameLayer::usePropOn(Cell*) {}
 
 // --- obstacles.cpp ---------------------------------------------------------
 void GameLayer::onEventToGrey(EventCustom*) {}
 void GameLayer::onEventAutoMoveCellDone(EventCustom*) {}
-void GameLayer::updateTapNum() {}
+// No creature yet: no zac stands anywhere, nothing is beside a boss.
+bool GameLayer::inZacHome(Coord) const { return false; }
+bool GameLayer::checkBeSideBoss(Coord) const { return false; }
+void GameLayer::hurtBoss(int) {}
+Coord GameLayer::getBossCoord() const { return _bossAnchor; }
 
 // --- the creatures' set-up: the bomber, the boss and the Zac home ----------
 void GameLayer::createBomber() { engine::log("GameLayer: bomb mode has no bomber yet"); }

@@ -139,6 +139,10 @@ public:
     // --- crushing -------------------------------------------------------------
     void crush();
     void delayCrush(float seconds);
+    // The wait before the crush effect of the next `crush` (the kinds whose
+    // crush look uses it: ice, stone, colour bomb).
+    void setCrushDelay(float seconds) { crushDelay = seconds; }
+    float getCrushDelay() const { return crushDelay; }
     void sendCrushEvent();
     void crushDone();
     void attractTo(Point2 target);
