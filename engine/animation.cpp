@@ -72,8 +72,8 @@ void AnimationCache::removeAnimation(const std::string& name) { _animations.eras
 Animate* Animate::create(Animation* animation) {
     auto* a = new Animate();
     a->_animation = animation;
-    if (animation) a->setDuration(double(animation->getDuration()) * animation->getLoops());
-    return finishCreate(a, animation != nullptr);
+    bool ok = animation && a->initWithDuration(double(animation->getDuration()) * animation->getLoops());
+    return finishCreate(a, ok);
 }
 
 Animate* Animate::clone() const { return create(_animation.get()); }
@@ -86,19 +86,9 @@ Animate* Animate::reverse() const {
 }
 
 void Animate::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _time = 0;
-    _done = false;
+    ActionInterval::startWithTarget(target);
     _shownIndex = -1;
 }
-
-void Animate::step(double dt) {
-    _time += dt;
-    if (_time >= getDuration() - TIME_EPSILON) _done = true;
-    update(getDuration() > 0 ? float(std::fmin(1.0, _time / getDuration())) : 1.0f);
-}
-
-bool Animate::isDone() const { return _done; }
 
 void Animate::update(float t) {
     const RefVector<SpriteFrame>& frames = _animation->getFrames();

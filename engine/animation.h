@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/action.h"
+#include "engine/actions_interval.h"
 #include "engine/sprite_frame.h"
 
 namespace engine {
@@ -54,7 +54,7 @@ private:
 
 // Plays an animation on a sprite target (other targets: only the time
 // passes). Frame k of n shows from k/n of each loop; the last frame stays.
-class Animate : public FiniteTimeAction {
+class Animate : public ActionInterval {
 public:
     static Animate* create(Animation* animation);
     Animation* getAnimation() const { return _animation.get(); }
@@ -62,15 +62,11 @@ public:
     Animate* clone() const override;
     Animate* reverse() const override;
     void startWithTarget(Node* target) override;
-    void step(double dt) override;
     void update(float t) override;
-    bool isDone() const override;
 
 private:
     Animate() = default;
     RefPtr<Animation> _animation;
-    double _time = 0;  // seconds played
-    bool _done = false;
     int _shownIndex = -1;  // frame last shown, counted over all loops
 };
 

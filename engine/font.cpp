@@ -135,8 +135,19 @@ const char* getFallbackFontFile() { return CJK_FONT; }
 
 namespace {
 // Every font opened so far, by file and size (null: the file is missing).
-std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+// What is still open at exit is closed then, so that leak checks of runs
+// that never call closeFonts see every allocation of the font library freed.
+struct OpenFonts : std::map<std::pair<std::string, int>, TTF_Font*> {
+    ~OpenFonts() { closeAll(); }
+    void closeAll() {
+        for (auto& entry : *this)
+            if (entry.second) TTF_CloseFont(entry.second);
+        clear();
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+OpenFonts& openFonts() {
+    static OpenFonts fonts;
     return fonts;
 }
 }  // namespace
@@ -158,12 +169,7 @@ TTF_Font* openFont(const std::string& fontFile, int pixelSize) {
     return font;
 }
 
-void closeFonts() {
-    for (auto& entry : openFonts())
-        if (entry.second) TTF_CloseFont(entry.second);
-    openFonts().clear();
-    if (TTF_WasInit()) TTF_Quit();
-}
+void closeFonts() { openFonts().closeAll(); }
 
 TextLayout layoutText(const std::string& text, const std::string& fontFile, int pixelSize, float maxWidth) {
     TextLayout layout;

@@ -252,7 +252,11 @@ void GLRenderer::flush() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _batchTexture);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_vertices.size() * sizeof(PackedVertex)), _vertices.data());
+    // New storage for every batch (the driver recycles it): rewriting a
+    // buffer that an earlier draw of the frame still reads would wait for
+    // that draw to be rasterised.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(PackedVertex)), _vertices.data(),
+                 GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     const GLsizei stride = sizeof(PackedVertex);
     glEnableVertexAttribArray(ATTRIB_POSITION);
@@ -385,7 +389,8 @@ bool GLRenderer::readPixels(std::vector<uint8_t>& rgba) {
     glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (glGetError() != GL_NO_ERROR) return false;
     // GL reads bottom row first; pictures are stored top row first.
-    std::vector<uint8_t> swapRow(row);
+    std::vector<uint8_t>& swapRow = _rowBuffer;
+    swapRow.resize(row);
     for (int y = 0; y < _height / 2; ++y) {
         uint8_t* a = rgba.data() + size_t(y) * row;
         uint8_t* b = rgba.data() + size_t(_height - 1 - y) * row;

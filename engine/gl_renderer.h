@@ -81,6 +81,7 @@ private:
     float _stencilThreshold = 1;
     int _clipDepth = 0;
     std::vector<bool> _clipInverted;
+    std::vector<uint8_t> _rowBuffer;  // readPixels' row swap
     Color4B _clearColor{0, 0, 0, 255};
     unsigned _drawCalls = 0, _lastDrawCalls = 0;
     unsigned _generation = 0;

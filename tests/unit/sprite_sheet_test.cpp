@@ -1,0 +1,229 @@
+// Sprite sheets and the frames read from them: bad sheets are refused with
+// one log line and add nothing; a frame that no sheet has is reported by name
+// and its sprite draws nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <vector>
+
+#include "engine/animation.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/plist.h"
+#include "engine/renderer.h"
+#include "engine/sprite.h"
+
+using namespace engine;
+
+namespace {
+
+class SpriteSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = std::filesystem::temp_directory_path() /
+               ("tidepool_sheets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(_dir);
+        std::filesystem::copy_file(TIDEPOOL_TEST_DATA_DIR "/render/sheet.png", _dir / "sheet.png");
+        FileUtils::getInstance().setSearchPaths({_dir.string(), TIDEPOOL_TEST_DATA_DIR "/render"});
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        resetMissingResources();
+        setLogSink([this](const std::string& line) { _log.push_back(line); });
+    }
+    void TearDown() override {
+        setLogSink(nullptr);
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        TextureCache::getInstance().removeAllTextures();
+        AutoreleasePool::getInstance().drain();
+        std::filesystem::remove_all(_dir);
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(_dir / name) << text; }
+
+    std::filesystem::path _dir;
+    std::vector<std::string> _log;
+};
+
+std::string sheetWith(const std::string& frames, const std::string& metadata) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+           "</dict><key>metadata</key><dict>" + metadata + "</dict></dict></plist>";
+}
+
+const std::string GOOD_META =
+    "<key>format</key><integer>2</integer><key>textureFileName</key><string>sheet.png</string>";
+
+std::string frame(const std::string& name, const std::string& rect, const std::string& extra = "") {
+    return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string>" + extra + "</dict>";
+}
+
+// Records what reaches the renderer.
+struct QuadRecorder : Renderer {
+    void beginFrame() override {}
+    void endFrame() override {}
+    void drawSolidRect(const AffineTransform&, const Size&, const Color4B&) override {}
+    void drawQuads(Texture2D*, const Quad* q, size_t n, ShaderState, BlendMode) override {
+        quads.insert(quads.end(), q, q + n);
+    }
+    std::vector<Quad> quads;
+};
+
+}  // namespace
+
+TEST_F(SpriteSheetTest, MalformedSheetsAreRefusedWithOneLineAndAddNothing) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += "<array>";
+    const Case cases[] = {
+        {"not XML", "this is not a plist <dict"},
+        {"root not a plist", "<?xml version=\"1.0\"?><dict></dict>"},
+        {"root not a dict", "<plist><array></array></plist>"},
+        {"no frames", "<plist><dict><key>metadata</key><dict>" + GOOD_META + "</dict></dict></plist>"},
+        {"key without value", "<plist><dict><key>frames</key></dict></plist>"},
+        {"bad rect", sheetWith(frame("a.png", "{{0,0},{8}}"), GOOD_META)},
+        {"rect with text", sheetWith(frame("a.png", "{{0,0},{8,x}}"), GOOD_META)},
+        {"infinite number", sheetWith(frame("a.png", "{{0,0},{1e999,8}}"), GOOD_META)},
+        {"empty rect", sheetWith(frame("a.png", "{{0,0},{0,8}}"), GOOD_META)},
+        {"negative origin", sheetWith(frame("a.png", "{{-4,0},{8,8}}"), GOOD_META)},
+        {"outside the picture", sheetWith(frame("a.png", "{{60,0},{8,8}}"), GOOD_META)},
+        {"rotated outside the picture",
+         sheetWith(frame("a.png", "{{0,50},{20,8}}", "<key>rotated</key><true/>"), GOOD_META)},
+        {"bad offset", sheetWith(frame("a.png", "{{0,0},{8,8}}", "<key>offset</key><string>{1}</string>"), GOOD_META)},
+        {"bad number element", sheetWith(frame("a.png", "{{0,0},{8,8}}"),
+                                         "<key>format</key><integer>two</integer>")},
+        {"unknown format", sheetWith(frame("a.png", "{{0,0},{8,8}}"),
+                                     "<key>format</key><integer>3</integer><key>textureFileName</key>"
+                                     "<string>sheet.png</string>")},
+        {"no picture named", sheetWith(frame("a.png", "{{0,0},{8,8}}"), "<key>format</key><integer>2</integer>")},
+        {"picture missing", sheetWith(frame("a.png", "{{0,0},{8,8}}"),
+                                      "<key>textureFileName</key><string>nowhere.png</string>")},
+        {"nested too deeply", "<plist>" + deep + "</plist>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _log.clear();
+        write("bad.plist", c.text);
+        EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("bad.plist"));
+        EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrameCount(), 0u);
+        ASSERT_EQ(_log.size(), 1u);
+        EXPECT_NE(_log[0].find("bad.plist"), std::string::npos) << _log[0];
+    }
+}
+
+TEST_F(SpriteSheetTest, GoodSheetGivesFramesWithTheirGeometry) {
+    write("good.plist", sheetWith(frame("turned.png", "{{0,0},{20,12}}",
+                                        "<key>rotated</key><true/><key>offset</key><string>{3,-2}</string>"
+                                        "<key>sourceSize</key><string>{30,20}</string>"),
+                                  GOOD_META));
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("good.plist"));
+    EXPECT_TRUE(_log.empty());
+    SpriteFrame* f = SpriteFrameCache::getInstance().getSpriteFrameByName("turned.png");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isRotated());
+    EXPECT_EQ(f->getRect(), Rect(0, 0, 20, 12));
+    EXPECT_EQ(f->getOffset(), Vec2(3, -2));
+    EXPECT_EQ(f->getOriginalSize(), Size(30, 20));
+
+    Sprite* s = Sprite::createWithSpriteFrameName("turned.png");
+    EXPECT_EQ(s->getContentSize(), Size(30, 20));
+    QuadRecorder r;
+    s->draw(r, AffineTransform::IDENTITY);
+    ASSERT_EQ(r.quads.size(), 1u);
+    // 20 x 12 trimmed inside 30 x 20, moved by the offset: x from 5 + 3, y from 4 - 2.
+    EXPECT_EQ(r.quads[0].bl.position, Vec2(8, 2));
+    EXPECT_EQ(r.quads[0].tr.position, Vec2(28, 14));
+    // Stored turned clockwise in a 12 x 20 box: the picture's top-left texel is the box's top-right.
+    EXPECT_FLOAT_EQ(r.quads[0].tl.texCoord.x, 12.f / 64);
+    EXPECT_FLOAT_EQ(r.quads[0].tl.texCoord.y, 0);
+    EXPECT_FLOAT_EQ(r.quads[0].br.texCoord.x, 0);
+    EXPECT_FLOAT_EQ(r.quads[0].br.texCoord.y, 20.f / 64);
+
+    SpriteFrameCache::getInstance().removeSpriteFramesFromFile("good.plist");
+    EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrameByName("turned.png"), nullptr);
+    EXPECT_EQ(s->getSpriteFrame()->getName(), "turned.png");  // the sprite keeps its frame
+}
+
+TEST_F(SpriteSheetTest, MissingFramesAndPicturesAreReportedByNameAndDrawNothing) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist"));
+    struct Case {
+        const char* name;
+        std::function<Sprite*()> make;
+    };
+    const Case cases[] = {
+        {"no_such_frame.png", [] { return Sprite::createWithSpriteFrameName("no_such_frame.png"); }},
+        {"no_such_picture.png", [] { return Sprite::create("no_such_picture.png"); }},
+        {"later_missing.png", [] {
+             Sprite* s = Sprite::createWithSpriteFrameName("white.png");
+             s->setSpriteFrame("later_missing.png");
+             return s;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetMissingResources();
+        ::testing::internal::CaptureStderr();
+        Sprite* s = c.make();
+        std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(getMissingResourceCount(), 1u);
+        EXPECT_EQ(err, std::string("missing resource: ") + c.name + "\n");
+        EXPECT_EQ(s->getShownFrameName(), std::optional<std::string>(c.name));
+        QuadRecorder r;
+        s->draw(r, AffineTransform::IDENTITY);
+        EXPECT_TRUE(r.quads.empty());
+    }
+}
+
+TEST_F(SpriteSheetTest, FrameAnimationFromStemStopsAtTheFirstMissingIndexAndPlaysInTime) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist"));
+    Animation* a = Animation::createFromFrameStem("sanxiao", 0.03f);
+    ASSERT_EQ(a->getFrames().size(), 3u);
+    EXPECT_EQ(getMissingResourceCount(), 0u);
+
+    Sprite* s = Sprite::createWithSpriteFrameName("white.png");
+    Animate* play = Animate::create(a);
+    play->startWithTarget(s);
+    // Steps of a 60 Hz frame (at 1/60, 2/60, ...): each picture shows from
+    // the start of its 0.03 s slot; the last stays, and the 0.09 s are up on
+    // the sixth step.
+    const char* expected[] = {"sanxiao_0.png", "sanxiao_1.png", "sanxiao_1.png", "sanxiao_2.png",
+                              "sanxiao_2.png", "sanxiao_2.png"};
+    for (const char* name : expected) {
+        EXPECT_FALSE(play->isDone());
+        play->step(1.0 / 60);
+        EXPECT_EQ(s->getShownFrameName(), std::optional<std::string>(name));
+    }
+    EXPECT_TRUE(play->isDone());
+
+    EXPECT_TRUE(Animation::createFromFrameStem("nothing_here", 0.1f)->getFrames().empty());
+    EXPECT_EQ(getMissingResourceCount(), 1u);  // "nothing_here_0.png"
+}
+
+TEST(Plist, BraceExpressions) {
+    struct Case {
+        const char* text;
+        bool ok;
+        Rect rect;
+    };
+    const Case cases[] = {
+        {"{{1,2},{3,4}}", true, {1, 2, 3, 4}},
+        {"{{ 1.5 , -2 }, { 3 , 4 }}", true, {1.5f, -2, 3, 4}},
+        {"{{1,2},{3,4}", false, {}},
+        {"{{1,2},{3,4}}}", false, {}},
+        {"{{1,2},{3,4,5}}", false, {}},
+        {"1,2,3,4", false, {}},
+        {"{{1,2},{3,nan}}", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Rect r;
+        EXPECT_EQ(parsePlistRect(c.text, r), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(r, c.rect);
+        }
+    }
+}
