@@ -12,14 +12,10 @@
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
 #include "level/game_scene.h"
-#include "profile/level_scene.h"
-#include "profile/user_data.h"
-#if __has_include("profile/m_time.h")
-#include "profile/m_time.h"
-#endif
-#if __has_include("profile/level_map_data.h")
 #include "profile/level_map_data.h"
-#endif
+#include "profile/level_scene.h"
+#include "profile/m_time.h"
+#include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/intro_scene.h"
 #include "shell/main_thread_queue.h"
@@ -40,45 +36,16 @@ UserData& profile() { return *UserData::getInstance(); }
 
 int wallClockSecond() { return int(std::floor(engine::getWallClockSeconds())); }
 
-// The lives clock and the map data are singletons of the profile subsystem;
-// until their headers are in the tree the shell runs without them (the
-// seconds until full then read 0, so the notification gets its default).
-void startLivesClock() {
-#if __has_include("profile/m_time.h")
-    // The first getInstance runs init once, then launch runs it again: the
-    // second catch-up sees no time passed.
-    MTime::getInstance()->init();
-#endif
-}
+// The first getInstance runs the clock's init once, then launch runs it
+// again: the second catch-up sees no time passed.
+void startLivesClock() { MTime::getInstance()->init(); }
 
 // The seconds until the lives are full; ends the lives clock's ticking.
-int secondsUntilFull() {
-#if __has_include("profile/m_time.h")
-    return MTime::getInstance()->getSecondUntilFull();
-#else
-    return 0;
-#endif
-}
+int secondsUntilFull() { return MTime::getInstance()->getSecondUntilFull(); }
 
 // Back from the background: the lives clock counts the time away and ticks
 // again (it stopped when the seconds until full were handed over).
-void resumeLivesClock() {
-#if __has_include("profile/m_time.h")
-    MTime::getInstance()->netTime("0");
-#endif
-}
-
-void purgeMapData() {
-#if __has_include("profile/level_map_data.h")
-    LevelMapData::purge();
-#endif
-}
-
-void purgeLivesClock() {
-#if __has_include("profile/m_time.h")
-    MTime::purge();
-#endif
-}
+void resumeLivesClock() { MTime::getInstance()->netTime("0"); }
 
 // The intro, unless the command line starts the run further on: on the
 // world map, or straight in a level (built as the loading scene builds it).
@@ -153,12 +120,12 @@ void AppDelegate::applicationWillEnterForeground() {
 AppDelegate::~AppDelegate() {
     MainThreadQueue::getInstance().unscheduleDrain();
     NoticeHelper::purge();
-    purgeMapData();
+    LevelMapData::purge();
     ResPath::purge();
     ResString::purge();
     Audio::purge();
     GameGuideData::purgeData();
-    purgeLivesClock();
+    MTime::purge();
     UserData::purgeUserData();
 
     engine::ActionManager::getInstance().removeAllActions();
