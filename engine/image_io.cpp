@@ -33,6 +33,12 @@ bool decodeImage(const std::string& bytes, Image& image, std::string* error) {
         setError(error, std::string("not a picture: ") + IMG_GetError());
         return false;
     }
+    if (decoded->w > MAX_PICTURE_SIDE || decoded->h > MAX_PICTURE_SIDE) {
+        setError(error, "picture of " + std::to_string(decoded->w) + "x" + std::to_string(decoded->h) +
+                            " is larger than " + std::to_string(MAX_PICTURE_SIDE) + " a side");
+        SDL_FreeSurface(decoded);
+        return false;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
     if (!rgba) {

@@ -11,7 +11,12 @@ struct Image {
     std::vector<uint8_t> pixels;  // straight-alpha RGBA8, top row first
 };
 
-// Decodes a picture held in memory; false (with `error`) when it is not one.
+// The largest side a picture may have: what GL ES 3 devices can hold, and a
+// bound on what a hostile file can make us allocate.
+inline constexpr int MAX_PICTURE_SIDE = 4096;
+
+// Decodes a picture held in memory; false (with `error`) when it is not one
+// or is larger than MAX_PICTURE_SIDE either way.
 bool decodeImage(const std::string& bytes, Image& image, std::string* error);
 // Loads a picture through the search path.
 bool loadImage(const std::string& file, Image& image, std::string* error);

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "engine/files.h"
 #include "engine/font.h"
+#include "engine/image_io.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
@@ -86,6 +88,17 @@ void Label::setSystemFontName(const std::string& font) {
 }
 
 namespace {
+// Text larger than a screen's height is a data error; the cap keeps such a
+// size from making the font library render glyphs of any size.
+constexpr float MAX_FONT_SIZE = 800;
+
+// Pixels for a side of the label's box: none for an empty (or not finite)
+// side, at most a texture's largest side.
+int pictureSide(float points) {
+    if (!(points > 0)) return 0;
+    return points >= float(MAX_PICTURE_SIDE) ? MAX_PICTURE_SIDE : int(std::ceil(points));
+}
+
 // Copies the coverage of a rendered line into a white RGBA picture at (x, y),
 // clipped to the picture.
 void blitCoverage(SDL_Surface* line, std::vector<uint8_t>& rgba, int width, int height, int x, int y) {
@@ -110,7 +123,7 @@ void blitCoverage(SDL_Surface* line, std::vector<uint8_t>& rgba, int width, int 
 
 void Label::updateTexture() {
     if (!_ready) return;
-    int pixelSize = int(std::lround(_fontSize));
+    int pixelSize = !(_fontSize >= 1) ? 1 : _fontSize > MAX_FONT_SIZE ? int(MAX_FONT_SIZE) : int(std::lround(_fontSize));
     TextLayout layout = layoutText(_text, _fontFile, pixelSize, _dimensions.width);
     Size content = layout.size;
     if (_dimensions.width > 0) content.width = _dimensions.width;
@@ -118,7 +131,9 @@ void Label::updateTexture() {
     if (_text.empty() && _dimensions == Size::ZERO) content = Size::ZERO;
     setContentSize(content);
 
-    int width = int(std::ceil(content.width)), height = int(std::ceil(content.height));
+    // The picture covers the box up to the largest texture; a larger box (a
+    // layout's mistake) shows its text cut there rather than failing.
+    int width = pictureSide(content.width), height = pictureSide(content.height);
     if (!layout.font || width <= 0 || height <= 0 || _text.empty()) {
         _texture.reset();
         _frame.reset();
