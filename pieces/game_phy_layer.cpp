@@ -191,12 +191,13 @@ void GamePhyLayer::onEventSurplus(EventCustom*) {
 }
 
 void GamePhyLayer::noPieceCheck(float) {
-    if (_offeredBalls == 0) finishCollection();
+    if (_piecesHandedOver == 0) finishCollection();
 }
 
 void GamePhyLayer::onEventAddSprite(EventCustom* event) {
     Cell* cell = event->getUserObjectAs<Cell>();
     if (!cell || !cell->getSprite()) return;
+    ++_piecesHandedOver;
     std::string amazedName = cell->getAmazedImgPath();
     std::string normalName = cell->getCellImgPath();
     Node* from = cell->getParent();

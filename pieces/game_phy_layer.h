@@ -70,6 +70,7 @@ public:
     bool isReported() const { return _reported; }
     int getExpectedBalls() const { return _expectedBalls; }
     int getOfferedBalls() const { return _offeredBalls; }
+    int getPiecesHandedOver() const { return _piecesHandedOver; }
     size_t getFallingBallCount() const { return _fallingBalls.size(); }
 
 protected:
@@ -90,6 +91,8 @@ protected:
     bool _endingSeen = false;
     int _expectedBalls = 0;
     int _offeredBalls = 0;
+    // Pieces that reached the layer (each becomes a ball after its float).
+    int _piecesHandedOver = 0;
     // The cans have been told to sink and the report is on its way; no
     // landing counts after this.
     bool _reported = false;
