@@ -225,6 +225,7 @@ void GLRenderer::beginFrame() {
     _clipInverted.clear();
     _drawCalls = 0;
     _currentProgram = nullptr;
+    _blending = -1;
 }
 
 void GLRenderer::endFrame() {
@@ -249,6 +250,11 @@ void GLRenderer::flush() {
     useProgram(program);
     if (_mode == Mode::STENCIL)
         glUniform1f(program.threshold, _stencilThreshold >= 1 ? -1.0f : _stencilThreshold);
+    if (int(!_batchOpaque) != _blending) {
+        _blending = !_batchOpaque;
+        if (_blending) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _batchTexture);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
@@ -288,24 +294,36 @@ void GLRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, 
                            BlendMode blend) {
     unsigned name = texture ? texture->getGLName() : 0;
     if (!name || count == 0) return;
-    // Every shader of the stencil pass is the stencil shader: only the
-    // texture splits its batches.
-    bool sameState = name == _batchTexture && (_mode == Mode::STENCIL || shader == _batchShader);
-    if (!sameState) flush();
-    _batchTexture = name;
-    _batchShader = shader;
     bool additive = blend == BlendMode::ADDITIVE;
     for (size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        // Blending an opaque picture at full opacity changes nothing but
+        // costs a read of every pixel it covers (most of a full-screen
+        // background's cost in software).
+        bool opaque = !additive && texture->isOpaque() && q.bl.color.a == 255 && q.br.color.a == 255 &&
+                      q.tl.color.a == 255 && q.tr.color.a == 255;
+        useBatchState(name, shader, opaque);
         if (_vertices.size() + 4 > MAX_QUADS * 4) flush();
-        appendQuad(quads[i], additive);
+        appendQuad(q, additive);
     }
+}
+
+void GLRenderer::useBatchState(unsigned texture, ShaderState shader, bool opaque) {
+    // The stencil pass draws everything with the stencil shader and no
+    // colour: only the texture splits its batches.
+    if (_mode == Mode::STENCIL) {
+        shader = ShaderState::NORMAL;
+        opaque = false;
+    }
+    if (texture != _batchTexture || shader != _batchShader || opaque != _batchOpaque) flush();
+    _batchTexture = texture;
+    _batchShader = shader;
+    _batchOpaque = opaque;
 }
 
 void GLRenderer::drawSolidRect(const AffineTransform& transform, const Size& size, const Color4B& color) {
     if (color.a == 0 && _mode != Mode::STENCIL) return;
-    if (_batchTexture != _whiteTexture || _batchShader != ShaderState::NORMAL) flush();
-    _batchTexture = _whiteTexture;
-    _batchShader = ShaderState::NORMAL;
+    useBatchState(_whiteTexture, ShaderState::NORMAL, color.a == 255);
     Quad q;
     q.bl = {transform.apply({0, 0}), {0.5f, 0.5f}, color};
     q.br = {transform.apply({size.width, 0}), {0.5f, 0.5f}, color};

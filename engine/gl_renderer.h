@@ -66,6 +66,8 @@ private:
     void useProgram(const Program& program);
     const Program& programFor(ShaderState shader) const;
     void appendQuad(const Quad& quad, bool additive);
+    // Starts a new batch unless the state is the current batch's.
+    void useBatchState(unsigned texture, ShaderState shader, bool opaque);
     // Content drawing under `depth` nested clips (0: none).
     void applyClipTest(int depth);
 
@@ -77,6 +79,8 @@ private:
     std::vector<PackedVertex> _vertices;  // reserved once: the batch never reallocates
     unsigned _batchTexture = 0;
     ShaderState _batchShader = ShaderState::NORMAL;
+    bool _batchOpaque = false;  // drawn without blending
+    int _blending = -1;         // GL_BLEND as last set (-1: unknown)
     Mode _mode = Mode::QUADS;
     float _stencilThreshold = 1;
     int _clipDepth = 0;

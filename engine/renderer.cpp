@@ -8,7 +8,7 @@ namespace engine {
 
 bool Renderer::deferForGlobalZ(Node* node, const AffineTransform& parentTransform) {
     if (node == _drawingDeferred) return false;
-    _deferred.push_back({node, parentTransform});
+    _deferred.push_back({node, parentTransform, unsigned(_deferred.size())});
     return true;
 }
 
@@ -17,8 +17,9 @@ void Renderer::drawDeferredNodes() {
     // round, so every deferred node is drawn exactly once.
     while (!_deferred.empty()) {
         _drawing.swap(_deferred);
-        std::stable_sort(_drawing.begin(), _drawing.end(), [](const Deferred& a, const Deferred& b) {
-            return a.node->getGlobalZOrder() < b.node->getGlobalZOrder();
+        std::sort(_drawing.begin(), _drawing.end(), [](const Deferred& a, const Deferred& b) {
+            float za = a.node->getGlobalZOrder(), zb = b.node->getGlobalZOrder();
+            return za != zb ? za < zb : a.sequence < b.sequence;
         });
         for (const Deferred& d : _drawing) {
             _drawingDeferred = d.node;

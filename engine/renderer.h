@@ -70,6 +70,7 @@ private:
     struct Deferred {
         Node* node;
         AffineTransform parentTransform;
+        unsigned sequence;  // scene-graph order, for ties (sorting in place allocates nothing)
     };
     // Both keep their capacity from frame to frame.
     std::vector<Deferred> _deferred, _drawing;

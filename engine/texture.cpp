@@ -40,6 +40,8 @@ void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) 
     _width = width;
     _height = height;
     premultiply(straightPixels, size_t(width) * size_t(height), _pixels);
+    _opaque = true;
+    for (size_t i = 3; i < _pixels.size() && _opaque; i += 4) _opaque = _pixels[i] == 255;
     _dirty = true;
 }
 

@@ -30,6 +30,8 @@ public:
     void setPath(const std::string& path) { _path = path; }
     // Premultiplied RGBA8, top row first.
     const std::vector<uint8_t>& getPixels() const { return _pixels; }
+    // Every pixel fully opaque: drawn without blending when untinted by alpha.
+    bool isOpaque() const { return _opaque; }
     // Replaces the whole picture (labels re-render into their texture).
     void setPixels(const uint8_t* straightPixels, int width, int height);
 
@@ -45,6 +47,7 @@ private:
     unsigned _glName = 0;
     unsigned _glContext = 0;  // the context generation _glName belongs to
     bool _dirty = true;
+    bool _opaque = false;
 };
 
 class TextureCache {
