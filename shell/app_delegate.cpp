@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
+#include "engine/ui/layout_loader.h"
 #include "level/game_scene.h"
 #include "profile/level_map_data.h"
 #include "profile/level_scene.h"
@@ -131,6 +132,7 @@ AppDelegate::~AppDelegate() {
     engine::ActionManager::getInstance().removeAllActions();
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
+    engine::LayoutLoader::purge();
     engine::Director::getInstance().end();
     engine::AudioEngine::getInstance().end();
 }

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
+#include "engine/ui/layout_loader.h"
 #include "level/game_scene.h"
 #include "profile/level_scene.h"
 #include "profile/user_data.h"
@@ -124,5 +125,8 @@ void GameLoadScene::onExit() {
     unscheduleAllCallbacks();
     stopAllActions();
     engine::EventDispatcher::getInstance().removeEventListenersForTarget(this);
+    // The scene has no layout of its own; the level or map it leads to loads
+    // theirs afresh.
+    engine::LayoutLoader::releaseSharedState("");
     Scene::onExit();
 }
