@@ -10,6 +10,7 @@
 
 #include "engine/animation.h"
 #include "engine/files.h"
+#include "engine/image_io.h"
 #include "engine/log.h"
 #include "engine/plist.h"
 #include "engine/renderer.h"
@@ -226,4 +227,40 @@ TEST(Plist, BraceExpressions) {
             EXPECT_EQ(r, c.rect);
         }
     }
+}
+
+TEST_F(SpriteSheetTest, PicturesDecodeFromPngAndJpeg) {
+    struct Case {
+        const char* file;
+        bool ok;
+        int width, height;
+        int x, y;           // a pixel to look at, from the top left
+        Color4B expected;   // within a JPEG's error
+    };
+    const Case cases[] = {
+        {"sheet.png", true, 64, 64, 33, 1, {255, 0, 0, 255}},
+        {"sheet.png", true, 64, 64, 46, 14, {255, 255, 255, 255}},
+        {"photo.jpg", true, 16, 8, 2, 4, {220, 30, 20, 255}},
+        {"photo.jpg", true, 16, 8, 13, 4, {20, 30, 220, 255}},
+        {"sheet.plist", false, 0, 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        Image image;
+        std::string error;
+        ASSERT_EQ(loadImage(c.file, image, &error), c.ok) << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.file), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        const uint8_t* p = &image.pixels[(size_t(c.y) * size_t(image.width) + size_t(c.x)) * 4];
+        const uint8_t want[4] = {c.expected.r, c.expected.g, c.expected.b, c.expected.a};
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(p[k], want[k], 12) << "channel " << k;
+    }
+    Sprite* photo = Sprite::create("photo.jpg");
+    EXPECT_EQ(photo->getContentSize(), Size(16, 8));
+    EXPECT_EQ(photo->getShownFrameName(), std::optional<std::string>("photo.jpg"));
+    EXPECT_TRUE(photo->getTexture()->isOpaque());
 }

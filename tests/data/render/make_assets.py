@@ -4,6 +4,9 @@
 Run from anywhere; the files land beside this script. The pictures are
 chosen so that a wrong rotation, mirror, trim offset or glyph index shows up
 as wrong colours in a known place.
+
+photo.jpg (16 x 8, left half red, right half blue, opaque) is not made here:
+it was written once with SDL_image's JPEG writer at quality 95.
 """
 import os
 import struct
