@@ -1,12 +1,26 @@
 #include "profile/level_scene.h"
 
+#include "engine/action.h"
+#include "engine/dispatcher.h"
+#include "engine/scheduler.h"
+#include "engine/ui/layout_loader.h"
+#include "profile/level_map.h"
+#include "profile/level_menu_layer.h"
+#include "profile/level_overstory.h"
+#include "profile/m_time.h"
 #include "profile/user_data.h"
+#include "shell/audio.h"
+#include "tutorial/pop_shield.h"
 
-LevelScene* LevelScene::create() { return create(UserData::getInstance()->getCurLevel(), 0, 0, 0); }
+LevelScene* LevelScene::create() { return create(0, 0, 0, LevelMap::MODE_PLAIN); }
 
 LevelScene* LevelScene::create(int level, int addHp, int addCoin, int mode) {
     auto* scene = new LevelScene();
     return engine::finishCreate(scene, scene->initWithLevel(level, addHp, addCoin, mode));
+}
+
+LevelScene::~LevelScene() {
+    if (_shield) _shield->release();
 }
 
 bool LevelScene::initWithLevel(int level, int addHp, int addCoin, int mode) {
@@ -15,5 +29,48 @@ bool LevelScene::initWithLevel(int level, int addHp, int addCoin, int mode) {
     _addHp = addHp;
     _addCoin = addCoin;
     _mode = mode;
+
+    _shield = PopShield::create();
+    if (!_shield) return false;
+    _shield->retain();
+    addChild(_shield, SHIELD_Z);
+    bool returning = mode == LevelMap::MODE_BACK_FROM_LEVEL && level != LevelMap::DAILY_CHALLENGE_LEVEL;
+    // Nothing on the map reacts while it plays the return from a level; the
+    // map lets touches through again when it offers the next level. The
+    // daily challenge comes back without that sequence, so it never blocks.
+    if (returning) _shield->SetIsTouch(false);
+
+    _map = LevelMap::createIt(mode, level);
+    if (!_map) return false;
+    addChild(_map, MAP_Z);
+    Audio::getInstance()->playMainBgMuseic();
+    _menu = LevelMenuLayer::createIt(mode);
+    if (!_menu) return false;
+    addChild(_menu, MENU_Z);
+    _bubbles = LevelOverstory::create();
+    if (!_bubbles) return false;
+    addChild(_bubbles, BUBBLES_Z);
+
+    UserData& profile = *UserData::getInstance();
+    if (profile.isUmEnterMap()) {
+        profile.setUmEnterMap(false);
+        profile.updateUserData();
+    }
+    if (returning) addLevelMenuGoldAndHp();
     return true;
+}
+
+void LevelScene::addLevelMenuGoldAndHp() {
+    if (_addHp <= 0 && _addCoin <= 0) return;
+    _menu->addGoldAndHp(_addHp, _addCoin);
+    _map->addGoldAndHp(_menu->getCoinIconWorldPosition(), _menu->getLivesIconWorldPosition(), _addHp, _addCoin);
+}
+
+void LevelScene::onExit() {
+    // The menu's clock listener must not outlive the menu.
+    MTime::getInstance()->removeAllFuncs();
+    stopAllActions();
+    engine::EventDispatcher::getInstance().removeEventListenersForTarget(this);
+    engine::LayoutLoader::releaseSharedState("");
+    Scene::onExit();
 }

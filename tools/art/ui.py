@@ -394,6 +394,24 @@ def glyph_icon(kind):
                 S.set_colour(ctx, S.WHITE)
                 ctx.fill_preserve()
                 S.outline(ctx, 2.0)
+        elif kind == "settings":
+            # A cog: eight teeth round a ring with a hole.
+            ctx.new_path()
+            for k in range(16):
+                a = math.pi * 2 * k / 16
+                r = 15 if k % 2 == 0 else 11
+                for da in (-0.17, 0.17):
+                    x, y = cx + r * math.cos(a + da), cy + r * math.sin(a + da)
+                    if k == 0 and da < 0:
+                        ctx.move_to(x, y)
+                    else:
+                        ctx.line_to(x, y)
+            ctx.close_path()
+            ctx.new_sub_path()
+            ctx.arc_negative(cx, cy, 5, 2 * math.pi, 0)
+            S.set_colour(ctx, S.WHITE)
+            ctx.fill_preserve()
+            S.outline(ctx, 2.2)
         elif kind == "shop":
             ctx.new_path()
             S.rounded_rect(ctx, cx - 12, cy - 4, 24, 16, 3)
@@ -741,7 +759,7 @@ def register(reg):
         for state in ("normal", "pressed", "disabled"):
             ui("ui_btn_%s_%s.png" % (colour, state), button(colour, state))
     for kind in ("close", "pause", "play", "replay", "home", "next", "shop", "music_on", "music_off",
-                 "sound_on", "sound_off", "help", "about"):
+                 "sound_on", "sound_off", "help", "about", "settings"):
         for pressed in (False, True):
             ui("ui_round_%s%s.png" % (kind, "_pressed" if pressed else ""),
                round_button(glyph_icon(kind), S.rgb("#f45b5b") if kind == "close" else S.rgb("#3a9cff"),
@@ -758,6 +776,7 @@ def register(reg):
     ui("ui_bar_bg.png", canvas.draw(300, 28, _bar(False)))
     ui("ui_bar_fill.png", canvas.draw(300, 28, _bar(True)))
     ui("ui_slot.png", canvas.draw(72, 72, _slot))
+    ui("ui_counter_plate.png", canvas.draw(150, 46, _counter_plate))
     ui("ui_price_tag.png", canvas.draw(96, 36, _price_tag))
 
 
@@ -800,6 +819,19 @@ def _slot(ctx, w, h):
     S.set_colour(ctx, S.with_alpha(S.rgb("#10305e"), 0.55))
     ctx.fill_preserve()
     S.outline(ctx, 2, S.RIM)
+
+
+def _counter_plate(ctx, w, h):
+    """The plate behind a counter of the map's menu (lives, coins): a deep
+    rounded bar with a light rim, room for an icon overlapping one end."""
+    S.rounded_rect(ctx, 2, 4, w - 4, h - 8, (h - 8) / 2)
+    ctx.set_source(S.linear(0, 4, 0, h - 4, [(0, S.with_alpha(S.rgb("#1c4f8f"), 0.92)),
+                                             (1, S.with_alpha(S.rgb("#0d2c5a"), 0.92))]))
+    ctx.fill_preserve()
+    S.outline(ctx, W3, S.RIM)
+    S.rounded_rect(ctx, 10, 8, w - 20, (h - 16) * 0.4, 5)
+    S.set_colour(ctx, (1, 1, 1, 0.16))
+    ctx.fill()
 
 
 def _price_tag(ctx, w, h):

@@ -37,14 +37,14 @@ BOSS_SIZE = (104, 112)
 # The game places an element 40 points below its "y".
 Y_OFFSET = 40
 # The first node stands above the ship's deck and the sea floor.
-FIRST_Y = 300
-STEP_Y = 118
+FIRST_Y = 240
+STEP_Y = 160
 # Extra room above and below a boss node.
 BOSS_ROOM = 34
 # The path: a sine across the sea, one level a step of its phase.
 PATH_CENTRE = 232
 PATH_AMPLITUDE = 138
-PATH_PHASE_STEP = 0.92
+PATH_PHASE_STEP = 0.85
 # Room above the last node, so that it can be scrolled to the focus line
 # (220 points up the screen) with sea above it.
 TOP_ROOM = 640
