@@ -31,7 +31,13 @@ class ClippingNode;
 class EventCustom;
 class Touch;
 class Event;
+struct SquareMove;
 }  // namespace engine
+
+namespace hint {
+class Grid;
+struct Move;
+}  // namespace hint
 
 class Boss;
 class Zac;
@@ -143,6 +149,8 @@ public:
     void delayToFall(float);
     void onEventFallStart(engine::EventCustom*);
     void onEventFallDone(engine::EventCustom*) {}
+    // A wave has not been fully reported yet, or its fall is under way.
+    bool isFalling() const;
 
     // --- the move loop (resolve.cpp) --------------------------------------
     void onEventMoveDone(engine::EventCustom* event);
@@ -154,6 +162,11 @@ public:
     void cleanCombo();
     void addLabelAtlasAction(int score, Point2 position);
     static int getLength(int n);
+    // The board ends the level by itself (a balloon escaped, a bomb level's
+    // outcome) with this final state, reported once.
+    void endLevelFromBoard(int state);
+    // An accepted swap has not yet led to a board at rest.
+    bool isSwapAwaitingRest() const { return _swapAwaitingRest; }
 
     // --- hints and reshuffles (hint.cpp) -----------------------------------
     bool checkCrushEnable();
@@ -166,6 +179,15 @@ public:
     void delyToReFresh(float);
     void refreshCell();
     void onEventFreshDone(engine::EventCustom* event);
+    // What the autoplayer asks: whether the board takes a move now, and the
+    // moves a player has (the hint search's, two specials side by side, a
+    // colour bomb with a neighbour) as square pairs.
+    bool isAcceptingTouches() const;
+    std::vector<engine::SquareMove> getPlayerMoves() const;
+    // The board the autoplayer asks from its creation until it leaves the
+    // stage; clearing names the board that goes, so a newer one stays.
+    static void setAutoplayBoard(GameLayer* board);
+    static void clearAutoplayBoard(const GameLayer* board);
 
     // --- props (props.cpp) ------------------------------------------------
     void onEventPropSwap(engine::EventCustom* event);
@@ -215,6 +237,11 @@ public:
     void callbackUpdateCrushCellNum(int n) { _crushedCount += n; }
     void onEventAutoMoveCellDone(engine::EventCustom* event);
     void onEventToGrey(engine::EventCustom* event);
+    // The boss's turn between moves: true when it jumps now (the settle
+    // check then waits for its call back), else it acts in place.
+    bool bossTurn();
+    // The Zac home still has work of its own to finish before the board rests.
+    bool isZacBusy() const;
     // Seams to the creatures: a zac that is out stands on c (Zac::inZacCell);
     // the boss takes damage (Boss::hurt); the boss's anchor square now.
     bool inZacHome(Coord c) const;
@@ -261,6 +288,10 @@ protected:
     void readTutorialSteps();
     // A piece of `form` on square c, with everything the board gives each piece.
     Cell* makePiece(const CellForm& form, Coord c, Point2 position);
+    // The squares as the hint search sees them, and one move it found put
+    // into the possible-move list (hint.cpp).
+    hint::Grid hintGrid() const;
+    void takePossibleMove(const hint::Move& move);
 
     // Input, detection and crushing helpers (swap.cpp, match.cpp, crush.cpp,
     // specials.cpp, combos.cpp).
@@ -387,6 +418,9 @@ protected:
     int _greyCountdown = 3;
     bool _hasTaps = false;
     bool _gameOverCrushSeen = false;
+    // Settle polls spent waiting for a wave's last crush reports.
+    int _settleReportPolls = 0;
+    bool _swapAwaitingRest = false;
 
     engine::ClippingNode* _clippingNode = nullptr;
     engine::Node* _stencil = nullptr;  // owned by the clipping node

@@ -43,8 +43,10 @@ void findMovesFrom(const Grid& grid, Coord a, bool alongRow, std::vector<Move>& 
         const Square& gap = grid.at(a + shape.gap);
         if (!b.piece || !c.piece || !gap.piece) continue;
         if (b.piece->color != color || c.piece->color != color) continue;
-        // The mover swaps with the piece in the gap, which a stone refuses.
-        if (gap.piece->type == TypeStone) continue;
+        // The mover swaps with the piece in the gap, which a stone refuses,
+        // and so does a piece of the mover's own colour (such a gap only
+        // completes a line that detection cannot reach past a stone).
+        if (gap.piece->type == TypeStone || gap.piece->color == color) continue;
         if (!isUsable(b) || !isUsable(c) || !isUsable(gap)) continue;
         moves.push_back({a, a + shape.b, a + shape.c, int(i)});
     }

@@ -2,29 +2,11 @@
 // that the board builds, sets up and settles meanwhile. Each block names the
 // file that takes it over; whoever writes that file deletes the block here.
 #include "board/game_layer.h"
+#include "engine/dispatcher.h"
 #include "engine/event.h"
 #include "engine/log.h"
 
 using engine::EventCustom;
-
-// --- fall.cpp --------------------------------------------------------------
-void GameLayer::onEventFallStart(EventCustom*) {}
-
-// --- resolve.cpp -----------------------------------------------------------
-void GameLayer::onEventMoveDone(EventCustom*) {}
-void GameLayer::onEventCrushDone(EventCustom*) {}
-void GameLayer::onEventGetSurplusSteps(EventCustom* event) { _stepsLeft = event->getIntValue(); }
-void GameLayer::addLabelAtlasAction(int, Point2) {}
-// Only what the first settle needs: the board comes to rest and takes touches.
-void GameLayer::checkCrushAndHint() {
-    _firstSettlePending = false;
-    _touchReleased = true;
-    setTouchEnable(true);
-}
-
-// --- hint.cpp --------------------------------------------------------------
-void GameLayer::onEventFreshDone(EventCustom*) {}
-void GameLayer::cleanHint() {}
 
 // --- props.cpp -------------------------------------------------------------
 void GameLayer::onEventPropSwap(EventCustom*) {}
@@ -33,6 +15,7 @@ void GameLayer::onEventPropHammer(EventCustom*) {}
 void GameLayer::onEventPropRefresh(EventCustom*) {}
 void GameLayer::onEventPropConvert(EventCustom*) {}
 void GameLayer::onEventSwapDone(EventCustom*) {}
+void GameLayer::addRandomProp() {}
 // A prop's target is taken only once props are built.
 void GameLayer::usePropOn(Cell*) {}
 
@@ -44,6 +27,13 @@ bool GameLayer::inZacHome(Coord) const { return false; }
 bool GameLayer::checkBeSideBoss(Coord) const { return false; }
 void GameLayer::hurtBoss(int) {}
 Coord GameLayer::getBossCoord() const { return _bossAnchor; }
+// No creature takes a turn yet, and none comes back.
+bool GameLayer::checkBottle() { return false; }
+void GameLayer::addBottle() {}
+void GameLayer::addBomber() {}
+void GameLayer::addBalloon() {}
+bool GameLayer::bossTurn() { return false; }
+bool GameLayer::isZacBusy() const { return false; }
 
 // --- the creatures' set-up: the bomber, the boss and the Zac home ----------
 void GameLayer::createBomber() { engine::log("GameLayer: bomb mode has no bomber yet"); }

@@ -43,6 +43,7 @@ GameLayer* GameLayer::create() {
 
 GameLayer::~GameLayer() {
     if (runningBoard() == this) runningBoard() = nullptr;
+    clearAutoplayBoard(this);
 }
 
 GameLayer* GameLayer::getRunning() { return runningBoard(); }
@@ -54,6 +55,7 @@ void GameLayer::onEnter() {
 
 void GameLayer::onExit() {
     if (runningBoard() == this) runningBoard() = nullptr;
+    clearAutoplayBoard(this);
     Layer::onExit();
     _crushAnimation.reset();
 }
@@ -61,6 +63,7 @@ void GameLayer::onExit() {
 bool GameLayer::init() {
     if (!Layer::init()) return false;
     registerWithHarness();
+    setAutoplayBoard(this);
     GameMap* map = GameMap::getInstance();
     _hasPhysicsPiece = false;
     registerEvent();

@@ -91,6 +91,7 @@ TEST(HintRules, ExcludedSquaresAndPieces) {
         {"entry gap", gap, tile::ENTRY_POINT, false, BLUE, false},
         {"inside the Zac home", b, tile::PLAIN, true, RED, false},
         {"stone in the gap", gap, tile::STONE, false, CellForm{ColorNone, TypeStone, CrushNormal}, false},
+        {"the mover's colour in the gap", gap, tile::PLAIN, false, RED, false},
         {"special B", b, tile::PLAIN, false, CellForm{ColorRed, TypeNormal, CrushRow}, true},
         {"gift B", b, tile::PLAIN, false, CellForm{ColorRed, TypeGift, CrushNormal}, true},
         {"other colour B", b, tile::PLAIN, false, BLUE, false},

@@ -1,0 +1,231 @@
+// Hints and reshuffles: at rest the board looks for a move; with one it
+// schedules a hint that wiggles three pieces, with none (and no colour
+// bomb) it reshuffles the pieces in pairs and settles again. The same
+// search tells the autoplayer which moves a player has.
+#include <algorithm>
+
+#include "board/game_layer.h"
+#include "board/game_map.h"
+#include "board/hint_rules.h"
+#include "board/rules.h"
+#include "board/tile_code.h"
+#include "engine/dispatcher.h"
+#include "engine/event.h"
+#include "engine/harness.h"
+#include "engine/random.h"
+
+using engine::EventDispatcher;
+
+namespace {
+
+constexpr const char* REFRESH_KEY = "dely_to_refresh";
+constexpr const char* REFRESH_LOCK_KEY = "refresh_lock";
+// A reshuffle holds off another one this long.
+constexpr float REFRESH_LOCK = 1.0f;
+
+bool isColorBomb(const Cell* cell) { return cell && cell->getCrushType() == CrushAll; }
+
+}  // namespace
+
+hint::Grid GameLayer::hintGrid() const {
+    hint::Grid grid(_effectiveRows);
+    GameMap* map = GameMap::getInstance();
+    for (int x = 0; x < board::COLUMNS; ++x) {
+        for (int y = 0; y < _effectiveRows; ++y) {
+            Coord c(x, y);
+            hint::Square& square = grid.set(c);
+            square.code = map->getTileMapValue(x, y);
+            square.inZacHome = inZacHome(c);
+            if (Cell* cell = getCell(c)) square.piece = cell->getCellForm();
+        }
+    }
+    return grid;
+}
+
+// --- the possibility check ---------------------------------------------------------
+
+bool GameLayer::checkCrushEnable() {
+    cleanHint();
+    _possibleMoves.clear();
+    _colorBombCount = checkCellTypeAllNum();
+    hint::Grid grid = hintGrid();
+    for (const hint::Move& move : hint::findMoves(grid)) takePossibleMove(move);
+    if (!hint::findSpecialPairs(grid).empty()) return true;
+    return _possibleMoves.size() >= 3;
+}
+
+void GameLayer::takePossibleMove(const hint::Move& move) {
+    for (Coord c : {move.a, move.b, move.c}) _possibleMoves.pushBack(getCell(c));
+}
+
+void GameLayer::checkCrushEnableLine(int index, bool isRow) {
+    int starts = isRow ? board::COLUMNS - 2 : _effectiveRows - 2;
+    for (int i = 0; i < starts; ++i) checkCrushEnableGroup(isRow ? Coord(i, index) : Coord(index, i), isRow);
+}
+
+void GameLayer::checkCrushEnableGroup(Coord start, bool isRow) {
+    std::vector<hint::Move> moves;
+    hint::findMovesFrom(hintGrid(), start, isRow, moves);
+    for (const hint::Move& move : moves) takePossibleMove(move);
+}
+
+int GameLayer::checkCellTypeAllNum() {
+    int bombs = 0;
+    for (int x = 0; x < board::COLUMNS; ++x)
+        for (int y = 0; y < _effectiveRows; ++y) bombs += isColorBomb(getCell({x, y}));
+    return bombs;
+}
+
+// --- the hint ------------------------------------------------------------------------
+
+void GameLayer::showHint(float) {
+    if (_gameOver) return;
+    engine::Random& random = engine::Random::getInstance();
+    while (_possibleMoves.size() >= 3) {
+        size_t first = size_t(random.randomInt(0, int(_possibleMoves.size() / 3) - 1)) * 3;
+        Cell* a = _possibleMoves.at(first);
+        Cell* b = _possibleMoves.at(first + 1);
+        Cell* c = _possibleMoves.at(first + 2);
+        Coord from = a->getCoord();
+        int shape = hint::findShape({b->getCoord().x - from.x, b->getCoord().y - from.y},
+                                    {c->getCoord().x - from.x, c->getCoord().y - from.y});
+        if (shape < 0 || !checkHintEnable(from + hint::SHAPES[size_t(shape)].gap)) {
+            // Not a move any more, or its gap lies under an open tap: try another.
+            for (int k = 0; k < 3; ++k) _possibleMoves.erase(first);
+            continue;
+        }
+        const hint::Shape& s = hint::SHAPES[size_t(shape)];
+        _hintList.clear();
+        for (Cell* cell : {a, b, c}) _hintList.pushBack(cell);
+        Cell* mover = _hintList.at(size_t(s.mover));
+        for (Cell* cell : _hintList) cell->shake(cell == mover ? s.direction : oppositeDirection(s.direction));
+        return;
+    }
+}
+
+bool GameLayer::checkHintEnable(Coord c) const { return !underTap(c); }
+
+void GameLayer::cleanHint() {
+    _hintCleared = true;
+    for (Cell* cell : _hintList) cell->stopShake();
+    _hintList.clear();
+}
+
+// --- the reshuffle ---------------------------------------------------------------------
+
+void GameLayer::delyToReFresh(float) {
+    for (const auto& [key, cell] : _cells)
+        if (cell->isMoving() && cell->isPendingFall()) return;
+    if (_refreshInProgress) return;
+    unschedule(REFRESH_KEY);
+    refreshCell();
+}
+
+void GameLayer::refreshCell() {
+    if (_refreshInProgress) return;
+    if (_selectedCell) {
+        _selectedCell->setSelected(false);
+        _selectedCell = nullptr;
+    }
+    _refreshInProgress = true;
+    scheduleOnce([this](float) { _refreshInProgress = false; }, REFRESH_LOCK, REFRESH_LOCK_KEY);
+
+    GameMap* map = GameMap::getInstance();
+    engine::RefVector<Cell> pieces;
+    for (int x = 0; x < board::COLUMNS; ++x) {
+        for (int y = 0; y < _effectiveRows; ++y) {
+            CoordType code = map->getTileMapValue(x, y);
+            if (code == tile::ABSENT || code == tile::ICE || code == tile::OVERLAY_ICE) continue;
+            Cell* cell = getCell({x, y});
+            if (!cell || cell->getRefreshstate()) continue;
+            CellType type = cell->getCellType();
+            if (type == TypeKey || type == TypeIce || type == TypeStone) continue;
+            pieces.pushBack(cell);
+        }
+    }
+    auto pairs = hint::pairForReshuffle(int(pieces.size()), engine::Random::getInstance());
+    _refreshTotal = int(pairs.size()) * 2;
+    _refreshDone = 0;
+    if (pairs.empty()) {
+        // Nothing to exchange: no landing will report, and shuffling again
+        // would change nothing. The board waits for the player as it is.
+        _refreshInProgress = false;
+        unschedule(REFRESH_LOCK_KEY);
+        setTouchEnable(true);
+        return;
+    }
+    // The flights run with the touch off; the last landing gives it back.
+    setTouchEnable(false);
+    for (auto [i, j] : pairs) {
+        Cell* a = pieces.at(size_t(i));
+        Cell* b = pieces.at(size_t(j));
+        a->setRefreshstate(true);
+        b->setRefreshstate(true);
+        swapTwoCell(a, b, 0);
+    }
+}
+
+void GameLayer::onEventFreshDone(engine::EventCustom*) {
+    if (++_refreshDone != _refreshTotal) return;
+    setTouchEnable(true);
+    _refreshInProgress = false;
+    unschedule(REFRESH_LOCK_KEY);
+    EventDispatcher::getInstance().dispatchCustomEvent("event_prop_done", this);
+    EventDispatcher::getInstance().dispatchCustomEvent("event_prop_refresh_done", this);
+    checkCrushAndHint();
+    _refreshMode = false;
+}
+
+// --- the autoplayer's questions --------------------------------------------------------
+
+std::vector<engine::SquareMove> GameLayer::getPlayerMoves() const {
+    hint::Grid grid = hintGrid();
+    std::vector<engine::SquareMove> moves;
+    // A piece the player can touch: not in the Zac home nor under an open tap.
+    auto reachable = [&](Coord c) { return grid.at(c).piece && !grid.at(c).inZacHome && !underTap(c); };
+    // The mover is the piece the swipe starts on; the board takes the swap.
+    auto add = [&](Coord from, Coord to, bool moverLines) {
+        if (!reachable(from) || !reachable(to)) return;
+        rules::SwapCase swap{*grid.at(from).piece, *grid.at(to).piece, false, false, moverLines};
+        rules::SwapVerdict verdict = rules::swapVerdict(swap);
+        if (verdict == rules::SwapVerdict::Ignore || verdict == rules::SwapVerdict::Refuse) return;
+        engine::SquareMove m{from.x, from.y, to.x, to.y}, back{to.x, to.y, from.x, from.y};
+        if (std::find(moves.begin(), moves.end(), m) != moves.end()) return;
+        if (std::find(moves.begin(), moves.end(), back) != moves.end()) return;
+        moves.push_back(m);
+    };
+    for (const hint::Move& move : hint::findMoves(grid)) add(move.getMover(), move.getGap(), true);
+    for (auto [p, q] : hint::findSpecialPairs(grid)) add(p, q, false);
+    for (int x = 0; x < board::COLUMNS; ++x) {
+        for (int y = 0; y < _effectiveRows; ++y) {
+            Coord c(x, y);
+            const hint::Square& bomb = grid.at(c);
+            if (!bomb.piece || bomb.piece->crushType != CrushAll) continue;
+            for (Coord step : {Coord::LEFT, Coord::UP, Coord::RIGHT, Coord::DOWN}) add(c, c + step, false);
+        }
+    }
+    return moves;
+}
+
+bool GameLayer::isAcceptingTouches() const {
+    return _touchEnabled && _touchReleased && !_gameOver && !_refreshInProgress && !isScheduled(REFRESH_KEY);
+}
+
+namespace {
+GameLayer* autoplayBoard = nullptr;
+}  // namespace
+
+void GameLayer::setAutoplayBoard(GameLayer* board) {
+    autoplayBoard = board;
+    engine::Harness::setAutoplayHooks({
+        [] { return autoplayBoard->isRunning() && autoplayBoard->isAcceptingTouches(); },
+        [] { return autoplayBoard->getPlayerMoves(); },
+        [] { return autoplayBoard->isGameOver(); },
+    });
+}
+
+void GameLayer::clearAutoplayBoard(const GameLayer* board) {
+    if (autoplayBoard != board) return;
+    autoplayBoard = nullptr;
+    engine::Harness::setAutoplayHooks({});
+}

@@ -1,0 +1,69 @@
+#include "board/invariants.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/game_layer.h"
+#include "engine/log.h"
+
+namespace {
+
+std::string squareName(Coord c) { return "square " + coordKey(c); }
+
+void stopOnFaults(const std::vector<std::string>& faults, const char* when) {
+    if (faults.empty()) return;
+    for (const std::string& fault : faults) {
+        engine::log("board invariant broken %s: %s", when, fault.c_str());
+        std::fprintf(stderr, "board invariant broken %s: %s\n", when, fault.c_str());
+    }
+    std::abort();
+}
+
+}  // namespace
+
+std::vector<std::string> findBoardFaults(const GameLayer& board) {
+    std::vector<std::string> faults;
+    for (const auto& [key, cell] : board.getCellMap()) {
+        if (!cell) {
+            faults.push_back("the map holds no piece under " + key);
+            continue;
+        }
+        if (coordKey(cell->getCoord()) != key)
+            faults.push_back("the piece under " + key + " thinks it stands on " + squareName(cell->getCoord()));
+        // Keys keep their entry through their crush; the board collects them.
+        if (!cell->isAlive() && cell->getCellType() != TypeKey)
+            faults.push_back("a crushed piece stays in the map on " + key);
+        if (cell->getParent() != board.getBoardNode())
+            faults.push_back("the piece under " + key + " is not on the board");
+    }
+    for (engine::Node* child : board.getBoardNode()->getChildren()) {
+        auto* cell = dynamic_cast<Cell*>(child);
+        // Pending specials wait off the map; crushed pieces are on their way out.
+        if (!cell || !cell->isAlive() || cell->getAutoSpecial()) continue;
+        if (board.getCell(cell->getCoord()) != cell)
+            faults.push_back("a second piece (id " + std::to_string(cell->getID()) + ") stands on " +
+                             squareName(cell->getCoord()));
+    }
+    return faults;
+}
+
+std::vector<std::string> findSwapFaults(const GameLayer& board) {
+    if (!board.isSwapAwaitingRest()) return {};
+    return {"a swap landed before the previous one reached a board at rest"};
+}
+
+bool boardInvariantsChecked() {
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void checkBoardInvariants(const GameLayer& board) {
+    if (boardInvariantsChecked()) stopOnFaults(findBoardFaults(board), "at rest");
+}
+
+void checkSwapAfterRest(const GameLayer& board) {
+    if (boardInvariantsChecked()) stopOnFaults(findSwapFaults(board), "at a swap");
+}
