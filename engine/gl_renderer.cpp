@@ -348,17 +348,22 @@ void GLRenderer::beginClipStencil(float alphaThreshold) {
     flush();
     ++_clipDepth;
     _clipInverted.push_back(false);
-    if (_clipDepth > MAX_CLIP_DEPTH) return;  // deeper clips draw unclipped
+    _mode = Mode::STENCIL;
+    _stencilThreshold = alphaThreshold;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    if (_clipDepth > MAX_CLIP_DEPTH) {
+        // Out of stencil bits: the shape draws nowhere and the content is
+        // clipped by the outer levels only.
+        glStencilMask(0);
+        return;
+    }
     unsigned bit = 1u << (_clipDepth - 1);
     glEnable(GL_STENCIL_TEST);
     glStencilMask(bit);
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_ALWAYS, int(bit), bit);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    _mode = Mode::STENCIL;
-    _stencilThreshold = alphaThreshold;
 }
 
 void GLRenderer::applyClipTest(int depth) {
