@@ -43,22 +43,25 @@ struct ParsedFrame {
 };
 
 bool parseFrame(const std::string& name, const PlistValue& v, ParsedFrame& out, std::string& error) {
-    error = "frame \"" + name + "\": ";
-    if (!v.isDict()) return error += "not a dict", false;
+    auto bad = [&](const char* why) {
+        error = "frame \"" + name + "\": " + why;
+        return false;
+    };
+    if (!v.isDict()) return bad("not a dict");
     const PlistValue* frame = v.find("frame");
     const PlistValue* offset = v.find("offset");
     const PlistValue* rotated = v.find("rotated");
     const PlistValue* source = v.find("sourceSize");
     out.name = name;
-    if (!frame || !parsePlistRect(frame->text, out.rect)) return error += "bad or missing \"frame\"", false;
+    if (!frame || !parsePlistRect(frame->text, out.rect)) return bad("bad or missing \"frame\"");
     if (out.rect.size.width <= 0 || out.rect.size.height <= 0 || out.rect.origin.x < 0 || out.rect.origin.y < 0)
-        return error += "empty or negative \"frame\"", false;
+        return bad("empty or negative \"frame\"");
     out.offset = {};
-    if (offset && !parsePlistPoint(offset->text, out.offset)) return error += "bad \"offset\"", false;
+    if (offset && !parsePlistPoint(offset->text, out.offset)) return bad("bad \"offset\"");
     out.rotated = rotated && rotated->type == PlistValue::Type::BOOLEAN && rotated->boolean;
     Vec2 size{out.rect.size.width, out.rect.size.height};
-    if (source && !parsePlistPoint(source->text, size)) return error += "bad \"sourceSize\"", false;
-    if (size.x <= 0 || size.y <= 0) return error += "empty \"sourceSize\"", false;
+    if (source && !parsePlistPoint(source->text, size)) return bad("bad \"sourceSize\"");
+    if (size.x <= 0 || size.y <= 0) return bad("empty \"sourceSize\"");
     out.sourceSize = {size.x, size.y};
     return true;
 }
@@ -119,6 +122,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     std::vector<std::string>& names = _framesOfSheet[plist];
     for (const ParsedFrame& f : parsed) {
         addSpriteFrame(SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.sourceSize), f.name);
+        _sheetOfFrame[f.name] = plist;
         names.push_back(f.name);
     }
     return true;
@@ -132,6 +136,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     if (!frame) return;
     frame->setName(name);
     _frames[name] = frame;
+    _sheetOfFrame.erase(name);
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
@@ -145,25 +150,45 @@ SpriteFrame* SpriteFrameCache::findSpriteFrameOrReport(const std::string& name) 
     return frame;
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    _frames.erase(name);
+    _sheetOfFrame.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = _framesOfSheet.find(plist);
     if (it == _framesOfSheet.end()) return;
-    for (const std::string& name : it->second) _frames.erase(name);
+    // A name that a later sheet took over stays with that sheet.
+    for (const std::string& name : it->second) {
+        auto owner = _sheetOfFrame.find(name);
+        if (owner == _sheetOfFrame.end() || owner->second != plist) continue;
+        _frames.erase(name);
+        _sheetOfFrame.erase(owner);
+    }
     _framesOfSheet.erase(it);
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     for (auto it = _frames.begin(); it != _frames.end();) {
-        if (it->second->getReferenceCount() == 1) it = _frames.erase(it);
-        else ++it;
+        if (it->second->getReferenceCount() > 1) {
+            ++it;
+            continue;
+        }
+        // A sheet that lost a frame no longer counts as loaded, so that
+        // loading it again brings the frame back.
+        auto owner = _sheetOfFrame.find(it->first);
+        if (owner != _sheetOfFrame.end()) {
+            _framesOfSheet.erase(owner->second);
+            _sheetOfFrame.erase(owner);
+        }
+        it = _frames.erase(it);
     }
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     _frames.clear();
     _framesOfSheet.clear();
+    _sheetOfFrame.clear();
 }
 
 }  // namespace engine

@@ -71,6 +71,7 @@ public:
 private:
     std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;
     std::unordered_map<std::string, std::vector<std::string>> _framesOfSheet;
+    std::unordered_map<std::string, std::string> _sheetOfFrame;  // the sheet a frame now comes from
 };
 
 }  // namespace engine

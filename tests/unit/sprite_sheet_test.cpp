@@ -264,3 +264,28 @@ TEST_F(SpriteSheetTest, PicturesDecodeFromPngAndJpeg) {
     EXPECT_EQ(photo->getShownFrameName(), std::optional<std::string>("photo.jpg"));
     EXPECT_TRUE(photo->getTexture()->isOpaque());
 }
+
+TEST_F(SpriteSheetTest, ALaterSheetTakesOverANameAndUnloadingKeepsItsFrames) {
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    write("first.plist", sheetWith(frame("shared.png", "{{0,0},{8,8}}") + frame("first_only.png", "{{8,0},{8,8}}"),
+                                   GOOD_META));
+    write("second.plist", sheetWith(frame("shared.png", "{{16,0},{4,4}}"), GOOD_META));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("first.plist"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("second.plist"));
+    cache.removeSpriteFramesFromFile("first.plist");
+    ASSERT_TRUE(cache.getSpriteFrameByName("shared.png"));
+    EXPECT_EQ(cache.getSpriteFrameByName("shared.png")->getRect(), Rect(16, 0, 4, 4));
+    EXPECT_EQ(cache.getSpriteFrameByName("first_only.png"), nullptr);
+    EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded("first.plist"));
+
+    // Frames nothing holds go; their sheet then loads again in full.
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("first.plist"));
+    RefPtr<Sprite> holder(Sprite::createWithSpriteFrameName("shared.png"));
+    AutoreleasePool::getInstance().drain();
+    cache.removeUnusedSpriteFrames();
+    EXPECT_EQ(cache.getSpriteFrameByName("shared.png"), holder->getSpriteFrame());
+    EXPECT_EQ(cache.getSpriteFrameByName("first_only.png"), nullptr);
+    EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded("first.plist"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("first.plist"));
+    EXPECT_TRUE(cache.getSpriteFrameByName("first_only.png"));
+}
