@@ -207,6 +207,8 @@ void UserData::initUserData() {
 
 void UserData::updateUserData() { store().flush(); }
 
+bool UserData::atomically(const std::function<void()>& writes) { return store().atomically(writes); }
+
 bool UserData::checkSha1(const std::string&, const std::string&) { return true; }
 
 void UserData::updateSha1(const std::string&, const std::string&) {}

@@ -10,6 +10,7 @@
 // Counters are plain 32-bit integers without range checks (callers check
 // affordability before spending); sums saturate at the int limits instead of
 // overflowing, so a tampered profile cannot make arithmetic undefined.
+#include <functional>
 #include <string>
 
 #include "engine/ref.h"
@@ -44,6 +45,10 @@ public:
     // sound switches and copies the WeChat-bound flag.
     void initUserData();
     void updateUserData();
+    // Runs `writes` (calls of this object's setters) as one group of the
+    // store: after a crash either all of them are in the profile or none.
+    // False when the group could not be committed.
+    bool atomically(const std::function<void()>& writes);
 
     // --- coins and lives --------------------------------------------------
     int getCoin();

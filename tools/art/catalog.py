@@ -57,6 +57,7 @@ def modules():
     import armatures
     import board
     import effects
+    import end_screens
     import mapart
     import numbers_fonts
     import objects
@@ -65,7 +66,7 @@ def modules():
     import pieces
     import texts
     import ui
-    return [pieces, board, effects, objects, ui, mapart, numbers_fonts, pictures, texts, particles, armatures]
+    return [pieces, board, effects, objects, ui, end_screens, mapart, numbers_fonts, pictures, texts, particles, armatures]
 
 
 def collect():

@@ -1,0 +1,103 @@
+#include "level/game_defeat_layer.h"
+
+#include "board/game_map.h"
+#include "engine/actions_instant.h"
+#include "engine/actions_interval.h"
+#include "engine/director.h"
+#include "engine/ease.h"
+#include "engine/random.h"
+#include "level/level_seams.h"
+#include "pieces/effects.h"
+#include "profile/user_data.h"
+#include "shell/audio.h"
+#include "shell/game_load_scene.h"
+#include "shell/sdk_func.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color4B BACKDROP{0, 0, 0, 125};
+constexpr int EFFECT_DEFEAT = 46;
+constexpr int USAGE_DEFEAT = 8005;
+constexpr const char* SUBMARINE = "Image_qianting";
+constexpr const char* BUBBLE_AREA = "Image_xiabg";
+constexpr const char* BUBBLE_EFFECT = "star/small_bubble.plist";
+constexpr Vec2 BUBBLE_PLACES[] = {{35, 160}, {90, 120}, {60, 138}};
+// The entry popup stands above the level scene's layers.
+constexpr int ENTER_POPUP_Z = 3;
+constexpr int ENTER_POPUP_MODE = 2;
+constexpr float WOBBLE_DELAY = 1.33f;
+constexpr float WOBBLE_STEP = 0.05f;
+constexpr float WOBBLE_EASE = 2;
+constexpr float BOB_DELAY = 0.1f;
+constexpr float BOB_TIME = 0.66f;
+constexpr float BOB_HEIGHT = 10;
+constexpr float MAP_FADE = 1.2f;
+
+bool touchEnded(Widget::TouchEventType type) { return type == Widget::TouchEventType::Ended; }
+
+}  // namespace
+
+GameDefeatLayer* GameDefeatLayer::create() {
+    auto* layer = new GameDefeatLayer();
+    return finishCreate(layer, layer->init());
+}
+
+bool GameDefeatLayer::init() {
+    if (!PopBaseLayer::init(LAYOUT, PopLayerEnterActionType::DropIn, PopLayerExitActionType::RiseOut, true, BACKDROP))
+        return false;
+    Audio::getInstance()->playEffect(EFFECT_DEFEAT);
+
+    registerButton(RESTART_BUTTON, [this](Ref* s, Widget::TouchEventType t) { menuCallbackRestart(s, t); });
+    if (Widget* restart = widget(RESTART_BUTTON)) {
+        auto wobble = [](float sx, float sy) {
+            return EaseOut::create(ScaleTo::create(WOBBLE_STEP, sx, sy), WOBBLE_EASE);
+        };
+        restart->runAction(Sequence::create(DelayTime::create(WOBBLE_DELAY), wobble(1.2f, 1.0f), wobble(1.0f, 1.2f),
+                                            wobble(1.1f, 1.0f), wobble(1.0f, 1.0f)));
+    }
+    registerButton(CLOSE_BUTTON, [this](Ref* s, Widget::TouchEventType t) { menuCallbackClose(s, t); });
+    SDKFunc::umengAction(USAGE_DEFEAT, GameMap::getInstance()->getLevel());
+
+    if (Widget* submarine = widget(SUBMARINE)) {
+        auto bob = [](float dy) { return EaseOut::create(MoveBy::create(BOB_TIME, {0, dy}), 1); };
+        submarine->runAction(RepeatForever::create(
+            Sequence::create(DelayTime::create(BOB_DELAY), bob(BOB_HEIGHT), bob(-BOB_HEIGHT))));
+    }
+    schedule([this](float dt) { bubbleAct(dt); }, BUBBLE_INTERVAL, "bubbles");
+    return true;
+}
+
+void GameDefeatLayer::bubbleAct(float) {
+    Widget* area = widget(BUBBLE_AREA);
+    if (!area) return;
+    int pick = Random::getInstance().randomInt(0, int(std::size(BUBBLE_PLACES)) - 1);
+    addBatchedParticles(area, BUBBLE_EFFECT, BUBBLE_PLACES[pick]);
+}
+
+void GameDefeatLayer::menuCallbackRestart(Ref*, Widget::TouchEventType type) {
+    if (!touchEnded(type)) return;
+    Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
+    if (_leaving) return;
+    _leaving = true;
+    if (Scene* scene = Director::getInstance().getRunningScene())
+        if (Node* popup = level_seams::createEnterPopup(GameMap::getInstance()->getLevel(), ENTER_POPUP_MODE))
+            scene->addChild(popup, ENTER_POPUP_Z);
+    UserData::getInstance()->updateUserData();
+    // Gone from the screen now, without an exit animation; the node itself
+    // leaves at the next step, after the button's touch has finished with it.
+    setVisible(false);
+    EventDispatcher::getInstance().removeEventListenersForTarget(this);
+    runAction(RemoveSelf::create());
+}
+
+void GameDefeatLayer::menuCallbackClose(Ref*, Widget::TouchEventType type) {
+    if (!touchEnded(type)) return;
+    Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
+    if (_leaving) return;
+    _leaving = true;
+    if (GameLoadScene* loading =
+            GameLoadScene::createWithLevel(UserData::getInstance()->getCurLevel(), GameLoadScene::MODE_MAP))
+        Director::getInstance().replaceSceneWithFade(loading, MAP_FADE);
+}

@@ -1,0 +1,337 @@
+#include "level/game_victory_layer.h"
+
+#include <cstdio>
+
+#include "board/game_map.h"
+#include "engine/actions_instant.h"
+#include "engine/actions_interval.h"
+#include "engine/director.h"
+#include "engine/ease.h"
+#include "engine/random.h"
+#include "engine/sprite.h"
+#include "level/victory_rules.h"
+#include "pieces/effects.h"
+#include "pieces/point_self.h"
+#include "profile/level_map_data.h"
+#include "profile/level_scene.h"
+#include "profile/m_time.h"
+#include "profile/user_data.h"
+#include "shell/audio.h"
+#include "shell/game_load_scene.h"
+#include "shell/sdk_func.h"
+#include "tutorial/game_guide_data.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color4B BACKDROP{0, 0, 0, 125};
+constexpr int EFFECT_VICTORY = 47;
+constexpr int USAGE_VICTORY = 8004;
+
+constexpr const char* COIN_GLOW = "Image_jinbiguang";
+constexpr const char* LIVES_GLOW = "Image_shengmingguang";
+constexpr const char* CHEST_LIGHT = "Image_guang";
+constexpr const char* REWARD_PLATE = "Image_jianglibg";
+constexpr const char* LEVEL_LABEL = "AtlasLabel_guanqiashuzi";
+constexpr const char* SCORE_LABEL = "AtlasLabel_defenshuzi";
+constexpr const char* COINS_LABEL = "AtlasLabel_jinbishuzi";
+constexpr const char* LIVES_LABEL = "AtlasLabel_shengmingshuzi";
+constexpr const char* BUBBLE_FORMAT = "Image_pao%d";
+constexpr const char* STAR_FORMAT = "Image_xing%d";
+constexpr const char* OPEN_CHEST_FRAME = "baoxiang_kai.png";
+constexpr const char* FINGER_FRAME = "finger.png";
+constexpr const char* FINGER_NAME = "finger";
+constexpr const char* STAR_LANDING_EFFECT = "star/shenglijiamian_xingji_01_1.plist";
+constexpr const char* CHEST_EFFECTS[] = {"star/changwan_baoxiang_piaodong.plist",
+                                         "star/changwan_baoxiang_shanshuo.plist"};
+
+// The stars ask for after init, and the display's flying copies' tags.
+constexpr float STAR_REQUEST_DELAY = 0.2f;
+constexpr int FLYING_STAR_TAG = 1001;
+// The bubbles stand 20 points above the second bubble's layout height.
+constexpr int BUBBLE_RISE = 20;
+
+// A star's arrival and landing.
+constexpr float STAR_ARRIVAL_SCALE = 0.4f;
+constexpr float STAR_LANDED_SCALE = 0.7f;
+constexpr float STAR_FLIGHT = 0.2f;
+constexpr float STAR_EASE = 5;
+constexpr float BUBBLE_DIP = 50;
+constexpr float BUBBLE_DIP_TIME = 0.2f;
+constexpr float BOB_TIME = 0.66f;
+constexpr float BUBBLE_BOB = 8;
+constexpr float STAR_BOB = 10;
+
+// The chest of the fourth grade.
+constexpr float CHEST_DROP = 500;
+constexpr float CHEST_DROP_TIME = 0.2f;
+constexpr float CHEST_WOBBLE_TIME = 0.1f;
+constexpr float FINGER_SCALE = 0.5f;
+constexpr Vec2 FINGER_POKE{30, -30};
+constexpr float FINGER_POKE_TIME = 0.3f;
+constexpr float FINGER_EASE = 2;
+constexpr int COIN_GLOW_Z = 99;
+constexpr int LIVES_GLOW_Z = 98;
+
+// The glows' flights to their counters.
+constexpr float GLOW_DELAY = 0.2f;
+constexpr float GLOW_JUMP_TIME = 0.3f;
+constexpr float GLOW_JUMP_HEIGHT = 150;
+constexpr float GLOW_SIDE_OFFSET = 30;
+constexpr float CHEST_GLOW_JUMP_TIME = 0.5f;
+constexpr float CHEST_GLOW_JUMP_HEIGHT = 100;
+
+std::string numbered(const char* format, int n) {
+    char name[48];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+bool touchEnded(Widget::TouchEventType type) { return type == Widget::TouchEventType::Ended; }
+
+void playButtonSound() { Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON); }
+
+}  // namespace
+
+GameVictoryLayer* GameVictoryLayer::createWithStars(int stars) {
+    auto* layer = new GameVictoryLayer();
+    return finishCreate(layer, layer->initWithStars(stars));
+}
+
+bool GameVictoryLayer::initWithStars(int stars) {
+    if (!PopBaseLayer::init(LAYOUT, PopLayerEnterActionType::DropIn, PopLayerExitActionType::ZoomToCorner, true,
+                            BACKDROP))
+        return false;
+    _stars = victory::shownGrade(stars);
+    registerCustomEvent("event_game_victory_add_star", [this](EventCustom* e) { addStar(e); });
+    _nextButton = widgetButton(NEXT_BUTTON);
+    registerButton(NEXT_BUTTON, [this](Ref* s, Widget::TouchEventType t) { menuCallbackNextLevel(s, t); });
+    if (_nextButton && _stars == victory::TOP_GRADE) _nextButton->setVisible(false);
+    Audio::getInstance()->playEffect(EFFECT_VICTORY);
+
+    _level = GameMap::getInstance()->getLevel();
+    recordVictory(_level);
+    SDKFunc::umengAction(victory::usageCodeFor(_stars), _level);
+    SDKFunc::umengAction(USAGE_VICTORY, _level);
+
+    for (const char* name : {CHEST_BUTTON, COIN_GLOW, LIVES_GLOW, CHEST_LIGHT})
+        if (Widget* w = widget(name)) w->setVisible(false);
+    if (_stars == victory::TOP_GRADE)
+        registerButton(CHEST_BUTTON, [this](Ref* s, Widget::TouchEventType t) { menuCallbackBaoXiang(s, t); });
+    if (Widget* glow = widget(COIN_GLOW)) _coinGlowHome = glow->getPosition();
+    if (Widget* glow = widget(LIVES_GLOW)) _livesGlowHome = glow->getPosition();
+    placeStarBubbles();
+    showLevelAndScore(_level);
+
+    int requested = _stars;
+    scheduleOnce([requested](float) {
+        EventDispatcher::getInstance().dispatchCustomEventValue("event_add_victory_layer_star", requested);
+    }, STAR_REQUEST_DELAY, "request_stars");
+    return true;
+}
+
+void GameVictoryLayer::recordVictory(int level) {
+    UserData* profile = UserData::getInstance();
+    int previousBest = profile->getAssessmentOfLevel(level);
+    // Every write of the win lands together or not at all: a crash between
+    // the coins and the progress would pay a win twice or lose it.
+    profile->atomically([&] {
+        openCompanionPlayer(level);
+        int greenAbility = profile->getPlayerIsOpenById(PLAYER_GREEN) ? profile->getGreenPlayerAbilityNumber() : 0;
+        victory::Reward reward = victory::rewardFor(previousBest, _stars, greenAbility, profile->getAddCoinByPlayer());
+        _coinsWon = reward.coins;
+        _livesWon = reward.lives;
+        int score = victory::scoreWithBonus(profile->getUserScore(), profile->getPlayerIsOpenById(PLAYER_BLUE),
+                                            profile->getBluePlayerAbilityNumber());
+        if (TextAtlas* label = widgetTextAtlas(SCORE_LABEL)) label->setString(std::to_string(score));
+        profile->setActivityScoreEnd(score);
+        if (_coinsWon > 0) profile->updateCoin(_coinsWon);
+        if (_livesWon != 0) profile->updateHp(_livesWon);
+        if (GameGuideData::getInstance()->isGuideLevel(level) && !profile->isGuideDone(level))
+            profile->setGuideDone(level);
+        if (previousBest < _stars) profile->setAssessmentOfLevel(level, _stars);
+        profile->assessmentUpdate();
+        if (level == profile->getCurLevel()) profile->curLevelUpdate();
+    });
+    if (_livesWon != 0) MTime::getInstance()->updateHP();
+}
+
+void GameVictoryLayer::openCompanionPlayer(int level) {
+    UserData* profile = UserData::getInstance();
+    int player = victory::playerToOpen(level, [profile](int id) { return profile->getPlayerIsOpenById(id); });
+    if (player == victory::PLAYER_NONE) return;
+    profile->setPlayerIsOpenById(player, true);
+    int second = MTime::getInstance()->getClockSecond();
+    if (player == PLAYER_YELLOW) profile->setLastGetHpTime(second);
+    if (player == PLAYER_PURPLE) profile->setLastGetPropTime(second);
+}
+
+void GameVictoryLayer::showLevelAndScore(int level) {
+    if (TextAtlas* label = widgetTextAtlas(LEVEL_LABEL)) label->setString(std::to_string(level));
+    if (TextAtlas* label = widgetTextAtlas(COINS_LABEL)) label->setString(std::to_string(_coinsWon));
+    if (TextAtlas* label = widgetTextAtlas(LIVES_LABEL)) label->setString(std::to_string(_livesWon));
+}
+
+void GameVictoryLayer::placeStarBubbles() {
+    Widget* second = widget(numbered(BUBBLE_FORMAT, 2));
+    int y0 = int(second ? second->getPositionY() : 0) + BUBBLE_RISE;
+    for (int i = 1; i <= victory::TOP_GRADE; ++i) {
+        Widget* bubble = widget(numbered(BUBBLE_FORMAT, i));
+        if (bubble) bubble->setVisible(false);
+        if (i > _stars) continue;
+        if (Widget* star = widget(numbered(STAR_FORMAT, i))) star->setVisible(false);
+        if (!bubble) continue;
+        bubble->setVisible(true);
+        bubble->setPosition(victory::starBubblePosition(i, _stars, y0));
+    }
+}
+
+void GameVictoryLayer::addStar(EventCustom* event) {
+    auto* carrier = event->getUserObjectAs<PointSelf>();
+    if (!carrier) return;
+    int k = carrier->getValue();
+    EventDispatcher::getInstance().dispatchCustomEvent("event_up_ui_up", this);
+    Widget* star = widget(numbered(STAR_FORMAT, k + 1));
+    if (!star || !star->getParent()) return;
+    Vec2 home = star->getPosition();
+    star->setPosition(star->getParent()->convertToNodeSpace(carrier->getPoint()));
+    star->setVisible(true);
+    star->setScale(0);
+    star->stopAllActions();
+    star->runAction(Sequence::create(
+        ScaleTo::create(0, STAR_ARRIVAL_SCALE), CallFunc::create([k] {
+            if (Scene* scene = Director::getInstance().getRunningScene())
+                if (Node* copy = scene->getChildByTag(FLYING_STAR_TAG + k)) copy->removeFromParent();
+        }),
+        Spawn::create(EaseIn::create(ScaleTo::create(STAR_FLIGHT, STAR_LANDED_SCALE), STAR_EASE),
+                      EaseBackIn::create(MoveTo::create(STAR_FLIGHT, home))),
+        CallFunc::create([this, k, home] { landStar(k, home); })));
+}
+
+void GameVictoryLayer::landStar(int k, Vec2 landing) {
+    if (k + 1 == _stars) addReward();
+    Widget* bubble = widget(numbered(BUBBLE_FORMAT, k + 1));
+    Widget* star = widget(numbered(STAR_FORMAT, k + 1));
+    if (!bubble || !star) return;
+    addBatchedParticles(bubble, STAR_LANDING_EFFECT, landing);
+    float d = Random::getInstance().randomInt(0, 1) == 0 ? 1.0f : -1.0f;
+    auto bob = [](float dy) {
+        return RepeatForever::create(Sequence::create(EaseOut::create(MoveBy::create(BOB_TIME, {0, dy}), 1),
+                                                      EaseOut::create(MoveBy::create(BOB_TIME, {0, -dy}), 1)));
+    };
+    RefPtr<Widget> starKeep(star);
+    bubble->runAction(Sequence::create(
+        EaseIn::create(MoveBy::create(BUBBLE_DIP_TIME, {0, -BUBBLE_DIP}), STAR_EASE),
+        EaseOut::create(MoveBy::create(BUBBLE_DIP_TIME, {0, BUBBLE_DIP}), STAR_EASE),
+        CallFunc::create([bubble, starKeep, d, bob] {
+            bubble->runAction(bob(BUBBLE_BOB * d));
+            starKeep->runAction(bob(-STAR_BOB * d));
+        })));
+}
+
+void GameVictoryLayer::addReward() {
+    if (_stars == victory::TOP_GRADE) {
+        if (Widget* light = widget(CHEST_LIGHT)) light->setVisible(true);
+        Widget* chest = widget(CHEST_BUTTON);
+        if (!chest) return;
+        Vec2 home = chest->getPosition();
+        chest->setPosition(home + Vec2(0, CHEST_DROP));
+        chest->setVisible(true);
+        chest->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(CHEST_DROP_TIME, home)),
+                                          RotateBy::create(CHEST_WOBBLE_TIME, -20), RotateBy::create(CHEST_WOBBLE_TIME, 30),
+                                          RotateTo::create(CHEST_WOBBLE_TIME, 0)));
+        Sprite* finger = Sprite::createWithSpriteFrameName(FINGER_FRAME);
+        finger->setScale(FINGER_SCALE);
+        finger->setName(FINGER_NAME);
+        Size size = chest->getContentSize();
+        finger->setPosition({size.width * 0.75f, size.height * 0.25f});
+        chest->addChild(finger);
+        finger->runAction(RepeatForever::create(
+            Sequence::create(EaseIn::create(MoveBy::create(FINGER_POKE_TIME, FINGER_POKE), FINGER_EASE),
+                             EaseOut::create(MoveBy::create(FINGER_POKE_TIME, -FINGER_POKE), FINGER_EASE))));
+        return;
+    }
+    Widget* plate = widget(REWARD_PLATE);
+    Widget* first = widget(numbered(BUBBLE_FORMAT, 1));
+    Widget* last = widget(numbered(BUBBLE_FORMAT, _stars));
+    if (!plate || !first || !last) return;
+    auto inPlate = [plate](Widget* w) { return plate->convertToNodeSpace(w->getParent()->convertToWorldSpace(w->getPosition())); };
+    flyGlows(inPlate(first), inPlate(last), GLOW_DELAY, GLOW_JUMP_TIME, GLOW_JUMP_HEIGHT, GLOW_SIDE_OFFSET);
+}
+
+void GameVictoryLayer::flyGlows(Vec2 livesFrom, Vec2 coinsFrom, float delay, float duration, float height,
+                                float offset) {
+    struct Flight {
+        const char* name;
+        Vec2 from, to;
+    } flights[] = {{LIVES_GLOW, livesFrom, _livesGlowHome + Vec2(offset, 0)},
+                   {COIN_GLOW, coinsFrom, _coinGlowHome - Vec2(offset, 0)}};
+    for (const Flight& f : flights) {
+        Widget* glow = widget(f.name);
+        if (!glow) continue;
+        glow->setPosition(f.from);
+        glow->setVisible(true);
+        glow->runAction(Sequence::create(DelayTime::create(delay), JumpTo::create(duration, f.to, height, 1)));
+    }
+}
+
+void GameVictoryLayer::menuCallbackBaoXiang(Ref*, Widget::TouchEventType type) {
+    if (!touchEnded(type)) return;
+    playButtonSound();
+    Widget* chest = widget(CHEST_BUTTON);
+    if (!chest) return;
+    chest->setTouchEnabled(false);
+    scheduleOnce([this](float) {
+        if (_nextButton) _nextButton->setVisible(true);
+    }, MENU_GUARD, "show_next");
+    if (Node* finger = chest->getChildByName(FINGER_NAME)) finger->setVisible(false);
+    chest->setVisible(false);
+    Sprite* open = Sprite::createWithSpriteFrameName(OPEN_CHEST_FRAME);
+    open->setPosition(chest->getPosition());
+    Node* holder = chest->getParent();
+    holder->addChild(open, chest->getLocalZOrder());
+    Size size = open->getContentSize();
+    for (const char* effect : CHEST_EFFECTS) addSelfRemovingParticles(open, effect, {size.width / 2, size.height / 2});
+    if (Widget* glow = widget(COIN_GLOW)) glow->setLocalZOrder(COIN_GLOW_Z);
+    if (Widget* glow = widget(LIVES_GLOW)) glow->setLocalZOrder(LIVES_GLOW_Z);
+    Vec2 from = holder->getPosition();
+    flyGlows(from, from, 0, CHEST_GLOW_JUMP_TIME, CHEST_GLOW_JUMP_HEIGHT, 0);
+}
+
+void GameVictoryLayer::menuCallbackNextLevel(Ref*, Widget::TouchEventType type) {
+    if (!touchEnded(type)) return;
+    playButtonSound();
+    if (!_menuEnabled) return;
+    menuTouchDisable();
+    int last = LevelMapData::getInstance()->getMaxLevel();
+    nextLevel(_level < last ? _level + 1 : _level);
+}
+
+void GameVictoryLayer::nextLevel(int level) {
+    GameMap::purgeGameMap();
+    GameMap::getInstance()->initMap(1, level);
+    UserData* profile = UserData::getInstance();
+    profile->atomically([&] {
+        profile->setAddHpByWin(_livesWon);
+        profile->setAddCoinByWin(_coinsWon);
+    });
+    profile->updateUserData();
+    if (GameLoadScene* loading = GameLoadScene::createWithLevel(level, GameLoadScene::MODE_MAP_AFTER_WIN))
+        Director::getInstance().replaceSceneWithFade(loading, 1.0f);
+}
+
+void GameVictoryLayer::menuCallbackClose(Ref*, Widget::TouchEventType type) {
+    if (!touchEnded(type)) return;
+    playButtonSound();
+    if (!_menuEnabled) return;
+    menuTouchDisable();
+    if (LevelScene* map = LevelScene::create()) Director::getInstance().replaceSceneWithFade(map, 1.0f);
+}
+
+void GameVictoryLayer::menuTouchDisable() {
+    _menuEnabled = false;
+    scheduleOnce([this](float dt) { updateMenuEnable(dt); }, MENU_GUARD, "menu_guard");
+}
+
+void GameVictoryLayer::updateMenuEnable(float) { _menuEnabled = true; }
