@@ -135,6 +135,8 @@ CellForm GameLayer::getNewRandCellForm() {
     return form;
 }
 
-bool GameLayer::isFalling() const { return _crushedCount > _crushDoneCount || isScheduled(FALL_KEY); }
+bool GameLayer::isFallPending() const { return isScheduled(FALL_KEY); }
+
+bool GameLayer::isFalling() const { return _crushedCount > _crushDoneCount || isFallPending(); }
 
 void GameLayer::onEventFallStart(engine::EventCustom*) {}

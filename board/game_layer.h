@@ -151,6 +151,8 @@ public:
     void onEventFallDone(engine::EventCustom*) {}
     // A wave has not been fully reported yet, or its fall is under way.
     bool isFalling() const;
+    // A fall tick is scheduled; that fall ends in a settle of its own.
+    bool isFallPending() const;
 
     // --- the move loop (resolve.cpp) --------------------------------------
     void onEventMoveDone(engine::EventCustom* event);
@@ -162,6 +164,9 @@ public:
     void cleanCombo();
     void addLabelAtlasAction(int score, Point2 position);
     static int getLength(int n);
+    // A wave whose crushes have all been reported, however its count came
+    // down, falls.
+    void checkWaveEnd();
     // The board ends the level by itself (a balloon escaped, a bomb level's
     // outcome) with this final state, reported once.
     void endLevelFromBoard(int state);

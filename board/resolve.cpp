@@ -28,6 +28,7 @@ using engine::EventDispatcher;
 namespace {
 
 constexpr const char* SETTLE_KEY = "settle_poll";
+constexpr const char* WAVE_END_KEY = "wave_end";
 constexpr const char* HINT_KEY = "show_hint";
 constexpr const char* REFRESH_KEY = "dely_to_refresh";
 constexpr const char* AFTER_GAMEOVER_FALL_KEY = "fall_after_gameover";
@@ -110,13 +111,31 @@ void GameLayer::onEventCrushDone(EventCustom* event) {
         _gameOverCrushSeen = true;
         scheduleOnce([this](float dt) { delayToFall(dt); }, GAMEOVER_FALL_DELAY, AFTER_GAMEOVER_FALL_KEY);
     }
-    if (_crushDoneCount == _crushedCount) delayToFall(0);
+    if (_crushDoneCount == _crushedCount) {
+        delayToFall(0);
+    } else {
+        // Crushes counted ahead (a bubble on its way) may be withdrawn after
+        // the last report came; the wave then ends at the next look.
+        schedule([this](float) { checkWaveEnd(); }, SETTLE_POLL, WAVE_END_KEY);
+    }
+}
+
+void GameLayer::checkWaveEnd() {
+    if (!_crushInProgress) {
+        unschedule(WAVE_END_KEY);
+    } else if (_crushDoneCount >= _crushedCount) {
+        unschedule(WAVE_END_KEY);
+        delayToFall(0);
+    }
 }
 
 // --- the settle ------------------------------------------------------------------
 
 void GameLayer::checkAllCellActDone() {
     setTouchEnable(false);
+    // A wave that ended while this settle waited has its own fall coming,
+    // and that fall settles the board; this settle gives way to it.
+    if (isFallPending()) return;
     int moving = 0;
     for (int x = 0; x < board::COLUMNS; ++x) {
         for (int y = 0; y < _effectiveRows; ++y) {
