@@ -71,7 +71,8 @@ void Button::onLookChanged() {
 void Button::stepZoom(float dt) {
     float speed = std::max(std::fabs(_zoomScale), 1e-3f) / ZOOM_DURATION;
     float step = speed * dt;
-    if (std::fabs(_zoomTarget - _zoom) <= step) {
+    // A hair of slack: the last frame's step lands on the target, not next to it.
+    if (std::fabs(_zoomTarget - _zoom) <= step * (1 + 1e-3f)) {
         _zoom = _zoomTarget;
         unschedule(ZOOM_KEY);
     } else {

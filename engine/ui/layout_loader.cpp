@@ -516,7 +516,8 @@ std::shared_ptr<TimelineData> readTimeline(const Json* spec, BuildContext& conte
         af.finish();
         std::string why;
         if (animation.name.empty()) why = "no name";
-        else if (animation.from < 0 || animation.to < animation.from) why = "needs frames from <= to";
+        else if (animation.from < 0 || animation.to < animation.from)
+            why = inQuotes(animation.name) + " needs frames \"from\" <= \"to\"";
         else if (std::any_of(data->animations.begin(), data->animations.end(),
                              [&](const TimelineAnimation& o) { return o.name == animation.name; }))
             why = "a second animation named " + inQuotes(animation.name);

@@ -152,6 +152,10 @@ float Timeline::ease(TimelineEase kind, float t) {
 }
 
 void Timeline::showFrame(double frame) {
+    // Sums of frame times miss whole frames by a hair; a keyframe must show
+    // on its own frame, not one later.
+    double whole = std::round(frame);
+    if (std::fabs(frame - whole) < TIME_EPSILON * _data->frameRate) frame = whole;
     _frame = frame;
     for (size_t i = 0; i < _trackNodes.size() && i < _data->tracks.size(); ++i) {
         Node* node = _trackNodes[i];

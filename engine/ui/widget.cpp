@@ -44,7 +44,7 @@ void Widget::setTouchEnabled(bool enabled) {
     } else if (_touchListener) {
         EventDispatcher::getInstance().removeEventListener(_touchListener.get());
         _touchListener.reset();
-        _tracking = false;
+        _claimed = _tracking = false;
         setHighlighted(false);
     }
 }
@@ -104,7 +104,7 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
     Vec2 p = touch->getLocation();
     if (!canClaimTouches() || !hitTest(p) || !isClippingParentContainsPoint(p)) return false;
     RefPtr<Widget> keep(this);
-    _tracking = true;
+    _claimed = _tracking = true;
     _touchBeganPosition = p;
     setHighlighted(true);
     propagateTouchEvent(TouchEventType::Began, touch);
@@ -113,30 +113,35 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
 }
 
 void Widget::onTouchMoved(Touch* touch, Event*) {
-    if (!_tracking) return;
+    if (!_claimed) return;
     RefPtr<Widget> keep(this);
     Vec2 p = touch->getLocation();
-    setHighlighted(hitTest(p) && isClippingParentContainsPoint(p));
+    if (_tracking) setHighlighted(hitTest(p) && isClippingParentContainsPoint(p));
+    // Even a touch a scroll view has taken over goes on to it from here:
+    // this widget's listener holds (and swallows) it.
     propagateTouchEvent(TouchEventType::Moved, touch);
-    // The scroll view may have taken the touch over.
     if (_tracking) dispatchTouchEvent(TouchEventType::Moved);
 }
 
 void Widget::onTouchEnded(Touch* touch, Event*) {
-    if (!_tracking) return;
+    if (!_claimed) return;
     RefPtr<Widget> keep(this);
-    _tracking = false;
+    _claimed = false;
     propagateTouchEvent(TouchEventType::Ended, touch);
+    if (!_tracking) return;
+    _tracking = false;
     bool inside = _highlighted && _enabled && isVisibleInTree();
     setHighlighted(false);
     dispatchTouchEvent(inside ? TouchEventType::Ended : TouchEventType::Cancelled);
 }
 
 void Widget::onTouchCancelled(Touch* touch, Event*) {
-    if (!_tracking) return;
+    if (!_claimed) return;
     RefPtr<Widget> keep(this);
-    _tracking = false;
+    _claimed = false;
     propagateTouchEvent(TouchEventType::Cancelled, touch);
+    if (!_tracking) return;
+    _tracking = false;
     setHighlighted(false);
     dispatchTouchEvent(TouchEventType::Cancelled);
 }

@@ -105,8 +105,9 @@ private:
     bool _highlighted = false;
     bool _clippingEnabled = false;
     bool _customSize = false;
-    // A touch it claimed is being followed (false again once it ended or was
-    // cancelled).
+    // Its listener holds a touch (from its beginning to its end), and its
+    // phases are still reported (until it ends or is cancelled).
+    bool _claimed = false;
     bool _tracking = false;
     Vec2 _touchBeganPosition;
     TouchCallback _touchCallback;
