@@ -3,7 +3,10 @@
 // parts of the game (the level entry, the shop, the help pages, the gate
 // unlock); this is the one place the map reaches them, so the map builds
 // and runs while one of them is not written yet: opening it then logs
-// "NAME is not built yet" and opens nothing.
+// "NAME is not built yet" and opens nothing. The popups are found by their
+// headers (popups/pop_layer_enter.h, pop_layer_shop.h,
+// pop_layer_help_exit_about.h, pop_layer_unlock.h); a build tree made before
+// one of them existed must recompile map_popups.cpp to pick it up.
 #include <functional>
 
 namespace engine {
