@@ -1,6 +1,41 @@
 #include "level/game_scene.h"
 
 #include "board/game_layer.h"
+#include "board/game_map.h"
+#include "engine/action.h"
+#include "engine/armature.h"
+#include "engine/director.h"
+#include "engine/dispatcher.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/texture.h"
+#include "engine/ui/layout_loader.h"
+#include "level/game_menu_layer.h"
+#include "level/hud_rules.h"
+#include "level/level_seams.h"
+#include "level/pop_layer_pause.h"
+#include "level/pop_layer_task.h"
+#include "profile/level_map_data.h"
+#include "profile/user_data.h"
+#include "shell/audio.h"
+#include "shell/game_end.h"
+#include "shell/game_load_scene.h"
+#include "tutorial/game_guide_data.h"
+
+using engine::EventCustom;
+
+namespace {
+
+constexpr const char* SCENE_INDEX = "GameScene";
+constexpr const char* NO_SCENE_INDEX = "0";
+constexpr const char* TASK_LAYER_KEY = "GameScene::addTaskLayer";
+constexpr const char* ARMATURES[] = {GameScene::STAR_BURST_ARMATURE, GameScene::BLAST_ARMATURE,
+                                     GameScene::NOTICE_ARMATURE};
+// The armatures' textures, dropped with the scene.
+constexpr const char* ARMATURE_TEXTURES[] = {"armature/longjuanfeng_texiao0.png", "armature/wuxiao_baozha0.png",
+                                             "armature/tianmishiguang0.png"};
+
+}  // namespace
 
 GameScene* GameScene::createWithLevel(int level) {
     auto* scene = new GameScene();
@@ -8,12 +43,132 @@ GameScene* GameScene::createWithLevel(int level) {
 }
 
 bool GameScene::initWithLevel(int level) {
-    if (!Scene::init()) return false;
+    if (!initWithPhysics()) return false;
+    UserData* profile = UserData::getInstance();
+    profile->setSceneIndex(SCENE_INDEX);
+    getPhysicsWorld()->setGravity({0, GRAVITY_Y});
+
+    for (const char* file : ARMATURES) engine::ArmatureDataManager::getInstance().addArmatureFileInfo(file);
     _level = level;
-    // The board of the loaded level; the head-up display and the rest of the
-    // level scene stack around it.
-    GameLayer* board = GameLayer::create();
-    if (!board) return false;
-    addChild(board);
+    Audio::getInstance()->playBgMusic();
+
+    GameGuideData* guides = GameGuideData::getInstance();
+    _guidePending = guides->isGuideLevel(level) && !profile->isGuideDone(level);
+    if (_guidePending) guides->readGuide(level);
+
+    _display = GameMenuLayer::create();
+    if (!_display) return false;
+    addChild(_display, Z_DISPLAY);
+    _board = GameLayer::create();
+    if (!_board) return false;
+    addChild(_board, Z_BOARD);
+
+    profile->setLevelStarted(false);
+    scheduleOnce([this](float dt) { addTaskLayer(dt); }, TASK_POPUP_DELAY, TASK_LAYER_KEY);
+
+    // Taken once: a retry builds a new scene, which finds the bonus gone.
+    _randomProp = profile->getRandomProp();
+    _hasRandomProp = _randomProp != 0;
+    profile->setRandomProp(0);
+
+    registerEvent();
+    if (engine::Node* physics = level_seams::createPhysicsLayer()) addChild(physics, Z_PHYSICS);
     return true;
+}
+
+void GameScene::onEnter() {
+    UserData::getInstance()->getHp();
+    Scene::onEnter();
+}
+
+void GameScene::onExit() {
+    for (const char* file : ARMATURES) engine::ArmatureDataManager::getInstance().removeArmatureFileInfo(file);
+    for (const char* texture : ARMATURE_TEXTURES) engine::TextureCache::getInstance().removeTextureForKey(texture);
+    UserData::getInstance()->setSceneIndex(NO_SCENE_INDEX);
+    unscheduleAllCallbacks();
+    stopAllActions();
+    engine::EventDispatcher::getInstance().removeEventListenersForTarget(this);
+    engine::LayoutLoader::releaseSharedState("");
+    Scene::onExit();
+}
+
+void GameScene::registerCustomEvent(const std::string& name, const std::function<void(EventCustom*)>& callback) {
+    auto* listener = engine::EventListenerCustom::create(name, callback);
+    engine::EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+void GameScene::registerEvent() {
+    registerCustomEvent("event_game_victory", [this](EventCustom* e) { showVictoryLayer(e); });
+    registerCustomEvent("event_game_defeat", [this](EventCustom* e) { showDefeatLayer(e); });
+    registerCustomEvent("event_pop_resume", [this](EventCustom* e) { popPause(e); });
+    registerCustomEvent("event_task_done", [this](EventCustom* e) { taskActionDone(e); });
+    registerCustomEvent("event_add_victory_layer", [this](EventCustom* e) { addVictoryLayer(e); });
+    registerCustomEvent("event_guide_done", [this](EventCustom* e) { guideDone(e); });
+}
+
+void GameScene::addTaskLayer(float) {
+    if (PopLayerTask* popup = PopLayerTask::create()) addChild(popup, Z_TASK_POPUP);
+}
+
+void GameScene::taskActionDone(EventCustom*) {
+    if (!_guidePending) {
+        addRandomProp();
+        return;
+    }
+    if (engine::Node* guide = level_seams::createGuideLayer()) {
+        guide->setLocalZOrder(Z_GUIDE);
+        addChild(guide, Z_GUIDE, TAG_GUIDE);
+    }
+}
+
+void GameScene::guideDone(EventCustom*) { addRandomProp(); }
+
+void GameScene::addRandomProp() {
+    if (!_hasRandomProp) return;
+    if (_randomProp > LAST_DISPLAY_BONUS) _board->setRandomProp(_randomProp);
+    else _display->setRandomProp(_randomProp);
+}
+
+void GameScene::popPause(EventCustom*) {
+    if (PopLayerPause* popup = PopLayerPause::create()) addChild(popup, Z_PAUSE_POPUP);
+}
+
+void GameScene::showVictoryLayer(EventCustom* event) {
+    LevelMapData* map = LevelMapData::getInstance();
+    if (GameMap::getInstance()->getLevel() == map->getMaxLevel()) {
+        if (GameEnd* end = GameEnd::create()) addChild(end, Z_END_OF_GAME);
+        return;
+    }
+    _victoryGrade = event->getIntValue();
+    hideVictoryAnim();
+}
+
+void GameScene::hideVictoryAnim() {
+    engine::EventDispatcher::getInstance().dispatchCustomEvent("event_victory_hide_main", this);
+}
+
+void GameScene::addVictoryLayer(EventCustom*) {
+    if (!_victoryLayerPending) return;
+    _victoryLayerPending = false;
+    if (engine::Node* victory = level_seams::createVictoryLayer(_victoryGrade)) {
+        addChild(victory);
+        victory->setLocalZOrder(Z_RESULT);
+    }
+}
+
+void GameScene::showDefeatLayer(EventCustom*) {
+    if (_level == hud::DAILY_LEVEL) {
+        int grade = _display->getGrade();
+        UserData* profile = UserData::getInstance();
+        profile->updateDailyFightStars(grade);
+        profile->setDailyFightReward(true);
+        profile->setDailyFightMaxGrade(grade);
+        if (GameLoadScene* next = GameLoadScene::createWithLevel(hud::DAILY_LEVEL, GameLoadScene::MODE_MAP))
+            engine::Director::getInstance().replaceSceneWithFade(next, DAILY_FADE);
+        return;
+    }
+    if (engine::Node* defeat = level_seams::createDefeatLayer()) {
+        defeat->setLocalZOrder(Z_RESULT);
+        addChild(defeat, Z_RESULT);
+    }
 }

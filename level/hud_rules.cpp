@@ -30,7 +30,9 @@ constexpr double PI = 3.14159265358979323846;
 }  // namespace
 
 int accountBonusPercent(int accountLevel) {
-    return accountLevel == TOP_ACCOUNT_LEVEL ? TOP_ACCOUNT_LEVEL : accountLevel - 1;
+    // A profile is untrusted: a level outside 1..30 counts as the nearest.
+    int level = std::clamp(accountLevel, 1, TOP_ACCOUNT_LEVEL);
+    return level == TOP_ACCOUNT_LEVEL ? TOP_ACCOUNT_LEVEL : level - 1;
 }
 
 int scoreGain(int points, float bonusFactor, int accountLevel) {

@@ -21,6 +21,8 @@ TEST(HudRules, ScoreGainAddsEachBonusRoundedOnItsOwn) {
         {55, 0.1f, 1, 60},   // a pre-level bonus of 10 percent: 5.5 rounds down
         {55, 0.1f, 30, 76},  // both, each rounded on its own
         {9, 0.1f, 10, 9},    // shares below one point vanish
+        {100, 0, 0, 100},    // a tampered account level counts as the nearest
+        {100, 0, 99, 130},
     };
     for (const Case& c : cases)
         EXPECT_EQ(hud::scoreGain(c.points, c.factor, c.accountLevel), c.gain)

@@ -58,6 +58,7 @@ def modules():
     import board
     import effects
     import end_screens
+    import hud
     import mapart
     import numbers_fonts
     import objects
@@ -66,7 +67,7 @@ def modules():
     import pieces
     import texts
     import ui
-    return [pieces, board, effects, objects, ui, end_screens, mapart, numbers_fonts, pictures, texts, particles, armatures]
+    return [pieces, board, effects, objects, ui, end_screens, hud, mapart, numbers_fonts, pictures, texts, particles, armatures]
 
 
 def collect():

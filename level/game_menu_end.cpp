@@ -1,0 +1,146 @@
+// The end of the level: the victory order, the board's final code, the
+// result and its hand-over; and the combo banners with the coins they pay.
+#include "engine/actions_instant.h"
+#include "engine/actions_interval.h"
+#include "engine/clock.h"
+#include "engine/dispatcher.h"
+#include "engine/ease.h"
+#include "engine/label_atlas.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "level/game_menu_layer.h"
+#include "profile/user_data.h"
+#include "shell/audio.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* RESULT_KEY = "GameMenuLayer::popVictoryOrDefeatLayer";
+constexpr Point2 SCREEN_CENTRE{240, 400};
+constexpr float BANNER_START_SCALE = 3;
+constexpr float ABOVE_BANNER = 101;
+constexpr float ABOVE_LEVEL = 99;
+constexpr int EFFECT_COIN = 23;
+constexpr const char* COIN_FONT = "number/number_gold.png";
+constexpr int COIN_GLYPH_W = 28, COIN_GLYPH_H = 34;
+// Coins landing together spread their "+n" out.
+constexpr Point2 PLUS_STEP{50, 20};
+constexpr Point2 PLUS_ABOVE{0, 30};
+constexpr Point2 PLUS_RISE{0, 30};
+constexpr Point2 PLUS_LABEL{25, 13};
+
+}  // namespace
+
+void GameMenuLayer::orderEnd(int code) {
+    _endCode = code;
+    EventDispatcher& events = EventDispatcher::getInstance();
+    events.dispatchCustomEvent("event_steps_num", &_movesLeft);
+    events.dispatchCustomEvent("event_gameover", &_endCode);
+}
+
+void GameMenuLayer::taskIdDone() {
+    if (!hud::ordersVictory(_endCode, _grades.targets[0], _movesLeft, _score, _hasScoreTask)) return;
+    orderEnd(hud::END_VICTORY_ORDERED);
+}
+
+void GameMenuLayer::onEventGameOver(EventCustom* event) {
+    if (_gameOverReceived) return;
+    _gameOverReceived = true;
+    _endCode = event->getIntValue();
+    if (_combo < hud::MIN_COMBO && !_resultSent)
+        scheduleOnce([this](float) { popVictoryOrDefeatLayer(); }, RESULT_DELAY, RESULT_KEY);
+}
+
+hud::EndState GameMenuLayer::endState() const {
+    return {_endCode, checkTask(), _timeMode, _grades.reached[0], _hasScoreTask, _level};
+}
+
+void GameMenuLayer::popVictoryOrDefeatLayer() {
+    if (_resultSent) return;
+    _resultSent = true;
+    switch (hud::levelResult(endState())) {
+    case hud::Result::Victory:
+        UserData::getInstance()->setUserScore(_score);
+        EventDispatcher::getInstance().dispatchCustomEvent("event_game_victory", &_grades.grade);
+        break;
+    case hud::Result::Defeat:
+        EventDispatcher::getInstance().dispatchCustomEvent("event_game_defeat", this);
+        break;
+    case hud::Result::None:
+        break;
+    }
+}
+
+// --- combos ------------------------------------------------------------------
+
+void GameMenuLayer::onEventCombo(EventCustom* event) {
+    _combo = event->getIntValue();
+    if (_combo < hud::MIN_COMBO) return;
+    Audio* audio = Audio::getInstance();
+    audio->playEffect(hud::comboSound(_combo));
+    Random& random = Random::getInstance();
+    random.seedFromClock(uint64_t(getWallClockSeconds()));
+    bool bit = (random.rand() & 2) != 0;
+    hud::ComboBanner banner = hud::comboBanner(_combo, bit);
+    audio->playEffect(banner.sound);
+
+    Sprite* picture = Sprite::createWithSpriteFrameName(banner.picture);
+    picture->setPosition(SCREEN_CENTRE);
+    picture->setScale(BANNER_START_SCALE);
+    picture->setOpacity(0);
+    picture->setGlobalZOrder(ABOVE_BANNER);
+    addChild(picture);
+    int coins = banner.coins;
+    picture->runAction(Sequence::create(
+        EaseIn::create(Spawn::create(FadeIn::create(0.1), ScaleTo::create(0.3, 1.0f)), 5),
+        ScaleTo::create(0.05, 1.1f), ScaleTo::create(0.05, 1.0f), DelayTime::create(0.5),
+        CallFunc::create([this, coins] { updateCoin(coins); }), FadeOut::create(0.3),
+        CallFunc::create([this] { comboNoticeDone(); }), RemoveSelf::create()));
+}
+
+void GameMenuLayer::comboNoticeDone() {
+    _combo = 0;
+    if (_gameOverReceived && !_resultSent)
+        scheduleOnce([this](float) { popVictoryOrDefeatLayer(); }, RESULT_DELAY, RESULT_KEY);
+}
+
+void GameMenuLayer::updateCoin(int coins) {
+    if (coins <= 0) return;
+    Node* scene = runningScene();
+    if (!scene) return;
+    ++_coinFlights;
+    Sprite* coin = Sprite::createWithSpriteFrameName("gold.png");
+    coin->setAnchorPoint({0, 0.5f});
+    coin->setGlobalZOrder(ABOVE_LEVEL);
+    coin->setPosition(SCREEN_CENTRE);
+    scene->addChild(coin);
+    coin->runAction(Sequence::create(JumpTo::create(0.5, _coinIconPosition, 150, 1),
+                                     CallFuncN::create([this, coins](Node* node) { coinJumpActionDone(node, coins); })));
+}
+
+void GameMenuLayer::coinJumpActionDone(Node* coin, int coins) {
+    Node* scene = coin->getParent();
+    int k = _coinFlights;
+    coin->removeFromParent();
+    UserData* profile = UserData::getInstance();
+    _coins = profile->getCoin() + coins;
+    if (_coinLabel) _coinLabel->setString(std::to_string(_coins));
+    profile->saveCoin(_coins);
+    Audio::getInstance()->playEffect(EFFECT_COIN);
+    --_coinFlights;
+    if (!scene) return;
+
+    Sprite* plus = Sprite::createWithSpriteFrameName("plus_gold.png");
+    plus->setPosition(_coinIconPosition + PLUS_STEP * float(k - 1) + PLUS_ABOVE);
+    plus->setGlobalZOrder(ABOVE_LEVEL);
+    auto* label = LabelAtlas::create(std::to_string(coins), COIN_FONT, COIN_GLYPH_W, COIN_GLYPH_H, '0');
+    label->setAnchorPoint({0, 0.5f});
+    label->setPosition(PLUS_LABEL);
+    label->setGlobalZOrder(ABOVE_LEVEL);
+    plus->addChild(label);
+    scene->addChild(plus);
+    plus->runAction(Sequence::create(Spawn::create(MoveBy::create(0.5, PLUS_RISE), FadeOut::create(0.5)),
+                                     RemoveSelf::create()));
+}

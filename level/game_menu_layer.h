@@ -1,0 +1,198 @@
+#pragma once
+// The level's head-up display and the keeper of its rules: the level
+// number, the moves (or seconds) left, the coins, the score with its rolling
+// digits and the arched bar with its grade marks, the collection tasks, the
+// prop menu. It counts moves, score, grades, tasks and combos from the
+// board's events, decides when the level is over and whether it was won, and
+// hands the result to the level scene and the victory screen. The board
+// never decides victory or defeat; it reports, and runs the ending the
+// display orders.
+//
+// The class is split by concern:
+//   game_menu_layer.cpp   set-up, events, moves, pause, the victory hand-over
+//   game_menu_score.cpp   score, bar, grades and the points flying to the bar
+//   game_menu_tasks.cpp   the task banner and the tasks counted from the board
+//   game_menu_end.cpp     the end of the level, combos and their coins
+//   game_menu_props.cpp   the prop menu's buttons and counts
+//   game_menu_modes.cpp   time, boss and bomb modes and the pre-level bonus
+#include <array>
+#include <string>
+#include <vector>
+
+#include "board/types.h"
+#include "engine/sprite.h"
+#include "level/hud_rules.h"
+#include "ui/base_layer.h"
+
+namespace engine {
+class EventCustom;
+class ParticleSystem;
+}  // namespace engine
+
+class Cell;
+class NumberLabel;
+
+class GameMenuLayer : public BaseLayer {
+public:
+    static constexpr const char* LAYOUT = "Game3UI_GAMEPLAY.csb";
+    // The tags and z-orders the banner gives its task pictures and slots.
+    static constexpr int TAG_TASK_PICTURE = 2001;
+    static constexpr int TAG_TASK_SLOT = 2011;
+    static constexpr int Z_TASK_PICTURE = 98;
+    static constexpr int Z_TASK_LABEL = 99;
+    static constexpr int Z_MOVES_BUTTON = 99;
+    static constexpr int Z_COIN_BUTTON = 98;
+    static constexpr int TAG_VICTORY_STAR = 1001;
+    static constexpr float RESULT_DELAY = 1.0f;
+
+    // The score of the level being played, 0 while no display exists; the
+    // board reads it to place its score pop-ups.
+    static int ms_score;
+
+    static GameMenuLayer* create();
+    ~GameMenuLayer() override;
+    bool init() override;
+
+    void registerEvent();
+
+    // --- set-up and moves (game_menu_layer.cpp) ------------------------------
+    void addTopBanner();
+    void addGold();
+    void onEventSurplusSteps(engine::EventCustom* event);
+    void updateSurplusSteps();
+    // The moves label grows, fades, shows moves left and settles.
+    void playMovesCountAnimation();
+    void menuCallbackSurplus(engine::Ref* sender, engine::Widget::TouchEventType type);
+    void menuCallbackPause(engine::Ref* sender, engine::Widget::TouchEventType type);
+    void playSound(float dt);
+    void onEventShowVictoryNotice(engine::EventCustom* event);
+    void addVictoryLayerStar(engine::EventCustom* event);
+    void onEventVictoryUpUiUp(engine::EventCustom* event);
+    void onEventVictoryDownUiDown(engine::EventCustom* event);
+
+    // --- score, bar and grades (game_menu_score.cpp) --------------------------
+    void addScoreBanner();
+    void onEventUpdateScore(engine::EventCustom* event);
+    void addScore(int points);
+    void updateScoreBar(float dt);
+    void progressMoveDone(int percent);
+    void updateStarGrade(int index);
+    void stoneAct();
+    void onEventLessScore(engine::EventCustom* event);
+    void scoreStarCallback(engine::Ref* sender, engine::Widget::TouchEventType type, int index);
+
+    // --- tasks (game_menu_tasks.cpp) -------------------------------------------
+    void addTaskBanner();
+    void onEventTaskAnimation(engine::EventCustom* event);
+    void taskAnimationDone(int k, engine::Node* flying);
+    void menuCallbackTask(engine::Ref* sender, engine::Widget::TouchEventType type);
+    void onEventCellCrushDone(engine::EventCustom* event);
+    void onEventIceCrush(engine::EventCustom* event);
+    void onEventTapOnOff(engine::EventCustom* event);
+    void taskDone(engine::TextAtlas* label, int index, engine::Node* picture);
+    void taskLabel(engine::TextAtlas* label, int index);
+    bool checkTask() const;
+    static std::string picPathOfTask(int item) { return hud::taskPicture(item); }
+
+    // --- the end, combos and coins (game_menu_end.cpp) ---------------------------
+    void taskIdDone();
+    void onEventGameOver(engine::EventCustom* event);
+    void popVictoryOrDefeatLayer();
+    void onEventCombo(engine::EventCustom* event);
+    void comboNoticeDone();
+    void updateCoin(int coins);
+    void coinJumpActionDone(engine::Node* coin, int coins);
+
+    // --- the prop menu (game_menu_props.cpp) -------------------------------------
+    void addPropMenu();
+    void updatePropVisbleByNum();
+    void addPropFromGift(Cell* cell);
+    void onEventPropDone(engine::EventCustom* event);
+    void onEventResetState(engine::EventCustom* event);
+    void onEventPropConvetDone(engine::EventCustom* event);
+    void onEventPropSwaptDone(engine::EventCustom* event);
+    void onEventPropHammerDone(engine::EventCustom* event);
+    void onEventGuide(engine::EventCustom* event);
+    void onEventGuideZero(engine::EventCustom* event);
+    void onEventUpdatePropAndCoinFromShop(engine::EventCustom* event);
+    void onEventPropRefreshDone(engine::EventCustom* event);
+    void onEventUseConver(engine::EventCustom* event);
+    void onEventUseSwap(engine::EventCustom* event);
+
+    // --- modes and the pre-level bonus (game_menu_modes.cpp) ---------------------
+    void setRandomProp(RandomProp prop);
+    void addTimeModeBanner();
+    void onEventStartCountDown(engine::EventCustom* event);
+    void stopCountDown();
+    void onEventBossDead(engine::EventCustom* event);
+
+    // --- what others read -------------------------------------------------------
+    int getGrade() const { return _grades.grade; }
+    int getScore() const { return _score; }
+    int getMovesLeft() const { return _movesLeft; }
+    int getEndCode() const { return _endCode; }
+    int getCoins() const { return _coins; }
+    int getCombo() const { return _combo; }
+    bool isResultSent() const { return _resultSent; }
+    bool isGameOverReceived() const { return _gameOverReceived; }
+    const std::vector<hud::Task>& getTasks() const { return _tasks; }
+    int getBarTargetPercent() const { return _barTargetPercent; }
+    bool isBarAnimating() const { return _barAnimating; }
+    const hud::Grades& getGrades() const { return _grades; }
+    engine::LoadingBar* getScoreBar() const { return _scoreBar; }
+    NumberLabel* getScoreLabel() const { return _scoreLabel; }
+
+protected:
+    GameMenuLayer() = default;
+
+private:
+    struct TaskWidgets {
+        engine::Button* slot = nullptr;
+        engine::TextAtlas* label = nullptr;
+        engine::ImageView* placeholder = nullptr;
+        engine::Sprite* picture = nullptr;
+    };
+    // Sends "event_steps_num" and then "event_gameover" with end code `code`.
+    void orderEnd(int code);
+    // The task's slot, label and picture, shown as the banner's entrance ends.
+    void showTaskSlot(int index);
+    // A crushed piece's picture flies from `from` to task `index`'s label.
+    void flyToTask(const std::string& picture, Point2 from, int index);
+    engine::Button* starMark(int index) const;
+    hud::EndState endState() const;
+    float randomMinusOneToOne() const;
+    engine::Node* runningScene() const;
+
+    bool _gameOverReceived = false;
+    int _endCode = hud::END_PLAYING;
+    int _coins = 0;
+    int _coinFlights = 0;
+    int _movesLeft = 0;
+    int _taskCount = 0;
+    std::vector<hud::Task> _tasks;
+    int _combo = 0;
+    int _score = 0;
+    hud::Grades _grades;
+    int _level = 0;
+    bool _timeMode = false;
+    bool _bossMode = false;
+    bool _bombMode = false;
+    bool _guideLevel = false;
+    bool _guideDone = false;
+    bool _noGuidePending = true;
+    engine::TextAtlas* _coinLabel = nullptr;
+    Point2 _coinIconPosition;
+    engine::TextAtlas* _movesLabel = nullptr;
+    engine::LoadingBar* _scoreBar = nullptr;
+    engine::ParticleSystem* _barTip = nullptr;
+    int _barTargetPercent = 0;
+    bool _barAnimating = false;
+    NumberLabel* _scoreLabel = nullptr;
+    bool _resultSent = false;
+    bool _hasScoreTask = false;
+    int _taskIntroIndex = 0;
+    RandomProp _randomProp = 0;
+    bool _scoreBonusActive = false;
+    float _scoreBonusFactor = 0;
+    std::array<TaskWidgets, hud::TASK_SLOTS> _taskWidgets{};
+};

@@ -1,0 +1,77 @@
+#include "level/pop_layer_pause.h"
+
+#include "board/game_map.h"
+#include "engine/director.h"
+#include "engine/dispatcher.h"
+#include "level/level_seams.h"
+#include "profile/user_data.h"
+#include "shell/audio.h"
+#include "shell/game_load_scene.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* NO_SCENE_INDEX = "0";
+}
+
+PopLayerPause* PopLayerPause::create() {
+    auto* popup = new PopLayerPause();
+    return finishCreate(popup, popup->init());
+}
+
+bool PopLayerPause::init() {
+    if (!PopBaseLayer::init(LAYOUT, PopLayerEnterActionType::DropIn, PopLayerExitActionType::RiseOut, true,
+                            Color4B{0, 0, 0, BACKDROP_ALPHA}))
+        return false;
+    registerButton("Button_chongkaianniu", [this](Ref* s, Widget::TouchEventType t) { menuCallbackRePlay(s, t); });
+    registerButton("Button_zhucaidananniu", [this](Ref* s, Widget::TouchEventType t) { menuCallbackHome(s, t); });
+    registerButton("Button_yinyueanniu", [this](Ref* s, Widget::TouchEventType t) { menuCallbackMusic(s, t); });
+    registerButton("Button_yinxiaoanniu", [this](Ref* s, Widget::TouchEventType t) { menuCallbackSound(s, t); });
+    showSwitches();
+    return true;
+}
+
+void PopLayerPause::showSwitches() {
+    Audio* audio = Audio::getInstance();
+    if (ImageView* musicOff = widgetImage("Image_wuyinyue")) musicOff->setVisible(!audio->isMusicOn());
+    if (ImageView* effectsOff = widgetImage("Image_wuyinxiao")) effectsOff->setVisible(!audio->isEffectOn());
+}
+
+void PopLayerPause::menuCallbackMusic(Ref*, Widget::TouchEventType type) {
+    if (type != Widget::TouchEventType::Ended) return;
+    Audio* audio = Audio::getInstance();
+    audio->playEffect(Audio::EFFECT_BUTTON);
+    audio->setMusicOnOff(!audio->isMusicOn());
+    showSwitches();
+}
+
+void PopLayerPause::menuCallbackSound(Ref*, Widget::TouchEventType type) {
+    if (type != Widget::TouchEventType::Ended) return;
+    Audio* audio = Audio::getInstance();
+    audio->playEffect(Audio::EFFECT_BUTTON);
+    audio->setEffectOnOff(!audio->isEffectOn());
+    showSwitches();
+}
+
+void PopLayerPause::menuCallbackRePlay(Ref*, Widget::TouchEventType type) {
+    if (type != Widget::TouchEventType::Ended) return;
+    Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
+    if (isClosing()) return;
+    UserData::getInstance()->setSceneIndex(NO_SCENE_INDEX);
+    Scene* scene = getScene() ? getScene() : Director::getInstance().getRunningScene();
+    if (Node* enter = level_seams::createEnterPopup(GameMap::getInstance()->getLevel(), ENTER_MODE_REPLAY))
+        if (scene) scene->addChild(enter, Z_ENTER_POPUP);
+    close();
+}
+
+void PopLayerPause::menuCallbackHome(Ref*, Widget::TouchEventType type) {
+    if (type != Widget::TouchEventType::Ended) return;
+    Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
+    if (GameLoadScene* next = GameLoadScene::createWithLevel(UserData::getInstance()->getCurLevel(), GameLoadScene::MODE_MAP))
+        Director::getInstance().replaceSceneWithFade(next, HOME_FADE);
+}
+
+void PopLayerPause::beforeRemove() {
+    if (GameMap::getInstance()->isTimerMode())
+        EventDispatcher::getInstance().dispatchCustomEvent("event_guide_start_countdown", this);
+}

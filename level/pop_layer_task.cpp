@@ -1,0 +1,129 @@
+#include "level/pop_layer_task.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "board/game_map.h"
+#include "engine/actions_instant.h"
+#include "engine/actions_interval.h"
+#include "engine/dispatcher.h"
+#include "engine/ease.h"
+#include "engine/sprite.h"
+#include "level/hud_rules.h"
+#include "profile/user_data.h"
+#include "shell/audio.h"
+#include "tutorial/game_guide_data.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* RELEASE_KEY = "PopLayerTask::release";
+constexpr const char* STORY_PICTURES[] = {"Image_shuiguan", "Image_wuya", "Image_boshi"};
+
+std::string numbered(const char* format, int k) {
+    char name[40];
+    std::snprintf(name, sizeof name, format, k);
+    return name;
+}
+
+}  // namespace
+
+PopLayerTask* PopLayerTask::create() {
+    auto* popup = new PopLayerTask();
+    return finishCreate(popup, popup->init());
+}
+
+bool PopLayerTask::init() {
+    if (!PopBaseLayer::init(LAYOUT, PopLayerEnterActionType::DropIn, PopLayerExitActionType::RiseOut, true,
+                            Color4B{0, 0, 0, BACKDROP_ALPHA}))
+        return false;
+    ImageView* timeNotice = widgetImage("Image_shijianmoshi");
+    ImageView* list = widgetImage("Image_zhongbg");
+    if (timeNotice) timeNotice->setVisible(false);
+    for (const char* name : STORY_PICTURES)
+        if (ImageView* character = widgetImage(name)) character->setVisible(false);
+    if (list) list->setVisible(true);
+
+    GameMap* map = GameMap::getInstance();
+    if (map->isTimerMode()) {
+        if (timeNotice) timeNotice->setVisible(true);
+        if (list) list->setVisible(false);
+    } else if (isStoryLevel()) {
+        if (list) list->setVisible(false);
+        if (ImageView* character = widgetImage(hud::storyPicture(map->getLevel()))) character->setVisible(true);
+    } else {
+        taseBanner();
+    }
+    return true;
+}
+
+bool PopLayerTask::isStoryLevel() const { return !hud::storyPicture(GameMap::getInstance()->getLevel()).empty(); }
+
+void PopLayerTask::taseBanner() {
+    GameMap* map = GameMap::getInstance();
+    _taskCount = std::min(map->getTaskCount(), hud::TASK_SLOTS);
+    if (_taskCount == 0) {
+        // Nothing to show: without this the popup would wait for ever for a
+        // last task, and the level would never start.
+        scheduleOnce([this](float) { releaseLevel(); }, CLOSE_DELAY, RELEASE_KEY);
+        return;
+    }
+    if (ImageView* caption = widgetImage("Image_mubiaozi"))
+        caption->runAction(Sequence::create(DelayTime::create(0.4), EaseIn::create(ScaleTo::create(0.3, 1.5f), 2),
+                                            EaseIn::create(ScaleTo::create(0.2, 1.0f), 2)));
+    for (int k = 1; k <= hud::TASK_SLOTS; ++k) {
+        if (ImageView* slot = widgetImage(numbered("Image_xiaobg%d", k))) slot->setVisible(false);
+        if (ImageView* face = widgetImage(numbered("Image_touxiang%d", k))) face->setVisible(false);
+    }
+    for (int k = 1; k <= _taskCount; ++k) {
+        auto [item, count] = map->getTask(k - 1);
+        ImageView* slot = widgetImage(numbered("Image_xiaobg%d", k));
+        if (!slot) continue;
+        slot->setVisible(true);
+        slot->setPositionX(float(hud::popupSlotX(k, _taskCount)));
+        std::string name = hud::taskPicture(item);
+        Sprite* picture = name.empty() ? Sprite::create() : Sprite::createWithSpriteFrameName(name);
+        const Size& size = slot->getContentSize();
+        picture->setPosition(size.width / 2, size.height / 2);
+        slot->addChild(picture, Z_TASK_PICTURE);
+        picture->runAction(Sequence::create(DelayTime::create(FIRST_PULSE + TASK_PULSE_STEP * float(k)),
+                                            ScaleTo::create(PULSE_TIME, 1.5f), ScaleTo::create(PULSE_TIME, 1.0f),
+                                            DelayTime::create(TASK_SHOW_DELAY),
+                                            CallFuncN::create([this, k](Node* node) { action(node, k); })));
+        if (TextAtlas* label = widgetTextAtlas(numbered("AtlasLabel_shu%d", k))) {
+            label->setString(std::to_string(count));
+            label->setLocalZOrder(Z_TASK_COUNT);
+        }
+    }
+}
+
+void PopLayerTask::action(Node* picture, int k) {
+    picture->setVisible(false);
+    EventDispatcher::getInstance().dispatchCustomEvent("event_task_show", this);
+    if (k == _taskCount) scheduleOnce([this](float) { releaseLevel(); }, CLOSE_DELAY, RELEASE_KEY);
+}
+
+void PopLayerTask::releaseLevel() {
+    if (isClosing()) return;
+    UserData::getInstance()->setLevelStarted(true);
+    close();
+}
+
+bool PopLayerTask::onTouchBegan(Touch*, Event*) {
+    GameMap* map = GameMap::getInstance();
+    if (isStoryLevel() && !map->isTimerMode()) {
+        releaseLevel();
+    } else if (map->isTimerMode()) {
+        int level = map->getLevel();
+        bool guidePending = GameGuideData::getInstance()->isGuideLevel(level) && !UserData::getInstance()->isGuideDone(level);
+        if (!guidePending && !isClosing()) {
+            Audio::getInstance()->playEffect(EFFECT_COUNTDOWN);
+            EventDispatcher::getInstance().dispatchCustomEvent("event_guide_start_countdown", this);
+        }
+        releaseLevel();
+    }
+    return true;
+}
+
+void PopLayerTask::beforeRemove() { EventDispatcher::getInstance().dispatchCustomEvent("event_task_done", this); }
