@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/action.h"
+#include "engine/audio_engine.h"
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/dispatcher.h"
@@ -50,6 +51,8 @@ bool Application::init(const Config& config, std::string* error) {
     _config = config;
     Director& director = Director::getInstance();
     director.setDrawInMainLoop(false);
+    // Headless runs are silent but keep the sound bookkeeping the game reads.
+    AudioEngine::getInstance().open(config.headless);
     if (!config.render) return true;
     _window = Window::create(config.headless, error);
     if (!_window) return false;

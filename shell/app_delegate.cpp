@@ -9,7 +9,9 @@
 #include "engine/director.h"
 #include "engine/harness.h"
 #include "engine/log.h"
+#include "engine/message_box.h"
 #include "engine/sprite_frame.h"
+#include "engine/store.h"
 #include "engine/texture.h"
 #include "engine/ui/layout_loader.h"
 #include "level/game_scene.h"
@@ -73,6 +75,18 @@ engine::Scene* createFirstScene() {
     return IntroScene::createScene();
 }
 
+// A profile the store could not read was set aside, not lost; a profile it
+// could not write is played without saving. The player is told either way.
+void tellAboutTheProfileStore() {
+    const engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    if (const auto& setAside = store.getSetAsidePath()) {
+        engine::showMessageBox("", "Your saved game could not be read. It was kept as " + *setAside +
+                                       " and a new game was started.");
+    } else if (store.isOpen() && !store.isPersistent()) {
+        engine::showMessageBox("", "Your saved game cannot be written: progress in this session will not be saved.");
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<engine::ApplicationDelegate> createApplicationDelegate() { return std::make_unique<AppDelegate>(); }
@@ -97,6 +111,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Scene* first = createFirstScene();
     if (!first) return false;
     director.runWithScene(first);
+    tellAboutTheProfileStore();
     return true;
 }
 

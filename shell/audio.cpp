@@ -1,6 +1,9 @@
 #include "shell/audio.h"
 
+#include <string>
+
 #include "engine/audio_engine.h"
+#include "engine/files.h"
 #include "profile/user_data.h"
 
 namespace {
@@ -77,7 +80,14 @@ void Audio::pauseBgMusic() { engineAudio().pauseBackgroundMusic(); }
 
 void Audio::resumeBgMusic() { engineAudio().resumeBackgroundMusic(); }
 
-void Audio::playEffect(MEffect) {}
+// Every effect number is accepted; numbers without a sound of their own play
+// nothing rather than being reported as missing.
+void Audio::playEffect(MEffect effect) {
+    if (!_effectOn) return;
+    std::string file = "audio/effect_" + std::to_string(int(effect)) + ".ogg";
+    if (!engine::FileUtils::getInstance().isFileExist(file)) return;
+    engineAudio().playEffect(file);
+}
 
 void Audio::stopAllEffect() { engineAudio().stopAllEffects(); }
 

@@ -1,7 +1,5 @@
 #include <SDL_mixer.h>
 
-#include <cstdlib>
-
 #include "engine/audio_engine.h"
 #include "shell_fixture.h"
 
@@ -49,10 +47,9 @@ TEST_F(AudioTest, OneValueSetsBothVolumesInTheEngineAndTheProfile) {
     EXPECT_FALSE(Audio::getInstance()->isEffectOn());
 }
 
-// Plays on SDL's dummy audio driver unless the environment names another;
+// These play on SDL's dummy audio driver (see test_environment.cpp) and are
 // skipped without a device.
 TEST_F(AudioTest, SwitchingEffectsOffStopsThoseAlreadyPlaying) {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::FileUtils::getInstance().addSearchPathFront(TIDEPOOL_TEST_DATA_DIR);
     if (!engine().open(false)) GTEST_SKIP() << "no audio device";
     ASSERT_NE(engine().playEffect("audio/click.wav", true), 0u);
@@ -60,6 +57,21 @@ TEST_F(AudioTest, SwitchingEffectsOffStopsThoseAlreadyPlaying) {
     Audio::getInstance()->setEffectOnOff(false);
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_FALSE(store().getBool("effect_on_off", true));
+}
+
+TEST_F(AudioTest, EffectNumbersPlayTheirSoundOnlyWhileEffectsAreOn) {
+    engine::FileUtils::getInstance().addSearchPathFront(engine::FileUtils::findShippedDataFolder());
+    if (!engine().open(false)) GTEST_SKIP() << "no audio device";
+    Audio* audio = Audio::getInstance();
+    audio->playEffect(Audio::EFFECT_BUTTON);
+    EXPECT_GT(Mix_Playing(-1), 0);
+    audio->setEffectOnOff(false);
+    audio->playEffect(Audio::EFFECT_BUTTON);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    // A number without a sound of its own is accepted and plays nothing.
+    audio->setEffectOnOff(true);
+    audio->playEffect(999);
+    EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 }  // namespace
