@@ -174,12 +174,16 @@ void closeFonts() { openFonts().closeAll(); }
 TextLayout layoutText(const std::string& text, const std::string& fontFile, int pixelSize, float maxWidth) {
     TextLayout layout;
     TTF_Font* font = openFont(fontFile, pixelSize);
+    layout.fontFile = fontFile;
     if (!font || !fontHasAll(font, text)) {
-        TTF_Font* fallback = openFont(CJK_FONT, pixelSize);
-        if (fallback) font = fallback;
+        if (TTF_Font* fallback = openFont(CJK_FONT, pixelSize)) {
+            font = fallback;
+            layout.fontFile = CJK_FONT;
+        }
     }
     if (!font) return layout;
     layout.font = font;
+    layout.pixelSize = pixelSize;
     layout.lineHeight = TTF_FontLineSkip(font);
     size_t start = 0;
     while (true) {

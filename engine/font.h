@@ -25,7 +25,11 @@ TTF_Font* openFont(const std::string& fontFile, int pixelSize);
 void closeFonts();
 
 struct TextLayout {
-    TTF_Font* font = nullptr;  // the font every line is drawn with
+    // The font every line is drawn with (valid until closeFonts; reopen it by
+    // file and size after that).
+    TTF_Font* font = nullptr;
+    std::string fontFile;
+    int pixelSize = 0;
     std::vector<std::string> lines;
     std::vector<int> lineWidths;
     int lineHeight = 0;

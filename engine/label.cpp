@@ -124,52 +124,60 @@ void blitCoverage(SDL_Surface* line, std::vector<uint8_t>& rgba, int width, int 
 void Label::updateTexture() {
     if (!_ready) return;
     int pixelSize = !(_fontSize >= 1) ? 1 : _fontSize > MAX_FONT_SIZE ? int(MAX_FONT_SIZE) : int(std::lround(_fontSize));
-    TextLayout layout = layoutText(_text, _fontFile, pixelSize, _dimensions.width);
-    Size content = layout.size;
+    _layout = layoutText(_text, _fontFile, pixelSize, _dimensions.width);
+    Size content = _layout.size;
     if (_dimensions.width > 0) content.width = _dimensions.width;
     if (_dimensions.height > 0) content.height = _dimensions.height;
     if (_text.empty() && _dimensions == Size::ZERO) content = Size::ZERO;
     setContentSize(content);
+    _textRendered = false;
+}
 
+void Label::renderText() {
+    _textRendered = true;
+    const Size& content = getContentSize();
     // The picture covers the box up to the largest texture; a larger box (a
     // layout's mistake) shows its text cut there rather than failing.
     int width = pictureSide(content.width), height = pictureSide(content.height);
-    if (!layout.font || width <= 0 || height <= 0 || _text.empty()) {
+    TTF_Font* font = _layout.fontFile.empty() ? nullptr : openFont(_layout.fontFile, _layout.pixelSize);
+    if (!font || width <= 0 || height <= 0 || _text.empty()) {
         _texture.reset();
         _frame.reset();
         return;
     }
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4, 255);
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
-    float textHeight = layout.size.height;
+    float textHeight = _layout.size.height;
     int top = _vAlignment == TextVAlignment::TOP      ? 0
               : _vAlignment == TextVAlignment::BOTTOM ? int(std::lround(content.height - textHeight))
                                                       : int(std::lround((content.height - textHeight) / 2));
     const SDL_Color white{255, 255, 255, 255};
-    for (size_t i = 0; i < layout.lines.size(); ++i) {
-        if (layout.lines[i].empty()) continue;
-        SDL_Surface* line = TTF_RenderUTF8_Blended(layout.font, layout.lines[i].c_str(), white);
+    for (size_t i = 0; i < _layout.lines.size(); ++i) {
+        if (_layout.lines[i].empty()) continue;
+        SDL_Surface* line = TTF_RenderUTF8_Blended(font, _layout.lines[i].c_str(), white);
         if (!line) continue;
-        float slack = content.width - float(layout.lineWidths[i]);
+        float slack = content.width - float(_layout.lineWidths[i]);
         int x = _hAlignment == TextHAlignment::LEFT    ? 0
                 : _hAlignment == TextHAlignment::RIGHT ? int(std::lround(slack))
                                                        : int(std::lround(slack / 2));
-        blitCoverage(line, rgba, width, height, x, top + int(i) * layout.lineHeight);
+        blitCoverage(line, rgba, width, height, x, top + int(i) * _layout.lineHeight);
         SDL_FreeSurface(line);
     }
-    if (_texture && _texture->getPixelsWide() == width && _texture->getPixelsHigh() == height)
+    if (_texture && _texture->getPixelsWide() == width && _texture->getPixelsHigh() == height) {
         _texture->setPixels(rgba.data(), width, height);
-    else
+    } else {
         _texture = Texture2D::createWithPixels(rgba.data(), width, height);
-    _frame = SpriteFrame::createWithTexture(_texture.get());
+        _frame = SpriteFrame::createWithTexture(_texture.get());
+    }
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {
-    if (!_frame) return;
     const Color3B& tint = getDisplayedColor();
     Color4B color{uint8_t(_textColor.r * tint.r / 255), uint8_t(_textColor.g * tint.g / 255),
                   uint8_t(_textColor.b * tint.b / 255), uint8_t(_textColor.a * getDisplayedOpacity() / 255)};
     if (color.a == 0) return;
+    if (!_textRendered) renderText();
+    if (!_frame) return;
     Quad q = Sprite::makeQuad(*_frame, transform, color, false, false);
     renderer.drawQuads(_texture.get(), &q, 1);
 }

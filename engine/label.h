@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/font.h"
 #include "engine/node.h"
 #include "engine/sprite_frame.h"
 
@@ -53,8 +54,11 @@ protected:
     Label() = default;
     bool initWithFont(const std::string& text, const std::string& fontFile, float fontSize,
                       const Size& dimensions, TextHAlignment h, TextVAlignment v);
-    // Lays the text out and renders it again; the content size follows at once.
+    // Lays the text out again; the content size follows at once, the glyphs
+    // are rendered when the label is next drawn (runs that never draw never
+    // render text).
     void updateTexture();
+    void renderText();
 
     std::string _text;
     std::string _fontName;  // as the game named it
@@ -64,6 +68,8 @@ protected:
     TextHAlignment _hAlignment = TextHAlignment::LEFT;
     TextVAlignment _vAlignment = TextVAlignment::TOP;
     Color4B _textColor{255, 255, 255, 255};
+    TextLayout _layout;
+    bool _textRendered = false;
     RefPtr<Texture2D> _texture;  // white text with its coverage as alpha
     RefPtr<SpriteFrame> _frame;  // all of _texture
     bool _ready = false;  // false while init sets properties one by one
