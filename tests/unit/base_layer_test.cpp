@@ -366,7 +366,7 @@ TEST_F(PopupTest, EnterTypeNoneKeepsTheBackdropTransparentThroughout) {
 TEST_F(PopupTest, TimelineEnterAndExitOverrideTheTypesAndPopNow) {
     ProbePopup* popup = open("animated.csb", Enter::DropIn, Exit::RiseOut, false);
     Widget* root = popup->getRoot();
-    Widget* bg = popup->widget("Image_bg");
+    RefPtr<Widget> bg = popup->widget("Image_bg");
     EXPECT_TRUE(popup->isTimelineFlag());
     EXPECT_EQ(root->getPosition(), Vec2(0, 0));  // not waiting above the screen
     EXPECT_EQ(popup->getTimeline()->getAnimationName(), PopBaseLayer::ENTER_ANIMATION);
