@@ -307,6 +307,8 @@ protected:
     bool guideListsSwipe(MDirection dir) const;
     void selectPiece(Cell* cell, Coord c);
     void clearSelection();
+    // The selected piece while it still stands on the selected square.
+    Cell* liveSelection() const;
     match::Grid matchGrid() const;
     void takeDetection(const match::Detection& found);
     void takeCross(const match::Cross& cross, bool isSelectedSquare);

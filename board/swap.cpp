@@ -74,6 +74,12 @@ void GameLayer::clearSelection() {
     _selectFrame->setVisible(false);
 }
 
+Cell* GameLayer::liveSelection() const {
+    // A selected piece that left its square some other way (eaten, blown
+    // away while the board was idle) is no selection any more.
+    return _selectedCell && getCell(_selectedCoord) == _selectedCell ? _selectedCell : nullptr;
+}
+
 // --- touches -------------------------------------------------------------------------------
 
 bool GameLayer::onTouchBegan(Touch* touch, Event*) {
@@ -103,7 +109,7 @@ bool GameLayer::onTouchBegan(Touch* touch, Event*) {
     // touches it claims.
     if (underTap(square)) return false;
     bool hammer = _hammerMode;
-    if (_selectedCell && square == _selectedCoord && !hammer) {
+    if (liveSelection() && square == _selectedCoord && !hammer) {
         _touchReleased = false;
         return true;
     }
@@ -111,7 +117,7 @@ bool GameLayer::onTouchBegan(Touch* touch, Event*) {
     if (!hammer && (code == tile::STONE || inZacHome(square))) return false;
     _touchReleased = false;
 
-    Cell* previous = _selectedCell;
+    Cell* previous = liveSelection();
     Coord previousCoord = _selectedCoord;
     if (previous) previous->setSelected(false);
 
@@ -127,12 +133,8 @@ bool GameLayer::onTouchBegan(Touch* touch, Event*) {
     }
     if (cell->getCellType() == TypeIce) {
         // Ice is never selected: the selection goes back where it was.
-        if (previous) {
-            selectPiece(previous, previousCoord);
-        } else {
-            _selectedCell = nullptr;
-            _selectFrame->setVisible(false);
-        }
+        if (previous) selectPiece(previous, previousCoord);
+        else clearSelection();
         return true;
     }
     if (_swapMode) {
@@ -202,7 +204,7 @@ void GameLayer::move(MDirection dir) { trySwap(dir); }
 
 bool GameLayer::trySwap(MDirection dir) {
     Cell* neighbour = getCellFromDirection(dir);
-    Cell* selected = _selectedCell;
+    Cell* selected = liveSelection();
     if (!neighbour || !neighbour->isAlive() || !selected) return false;
     _touchReleased = true;
 

@@ -61,6 +61,10 @@ bool Cell::init(CellColor c, CellType t, CrushType k) {
 void Cell::onExit() {
     Node::onExit();
     crushAnimation.reset();
+    // Queued movements hold the piece (their landing calls keep it alive):
+    // a piece that leaves the stage mid-fall must drop them, or the two
+    // keep each other for ever.
+    fallQueue.clear();
 }
 
 // --- form and pictures -------------------------------------------------------
