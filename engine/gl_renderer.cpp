@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/files.h"
@@ -129,6 +130,7 @@ GLRenderer::~GLRenderer() {
     glDeleteBuffers(1, &_vertexBuffer);
     glDeleteBuffers(1, &_indexBuffer);
     glDeleteTextures(1, &_whiteTexture);
+    glDeleteSamplers(1, &_nearestSampler);
     glDeleteRenderbuffers(1, &_colorBuffer);
     glDeleteRenderbuffers(1, &_depthStencil);
     glDeleteFramebuffers(1, &_framebuffer);
@@ -173,6 +175,12 @@ bool GLRenderer::initGL(int width, int height, std::string* error) {
     _vertices.reserve(MAX_QUADS * 4);
 
     const uint8_t white[4] = {255, 255, 255, 255};
+    glGenSamplers(1, &_nearestSampler);
+    glSamplerParameteri(_nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(_nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(_nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(_nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
     glGenTextures(1, &_whiteTexture);
     glBindTexture(GL_TEXTURE_2D, _whiteTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -257,6 +265,7 @@ void GLRenderer::flush() {
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _batchTexture);
+    glBindSampler(0, _batchExact ? _nearestSampler : 0);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     // New storage for every batch (the driver recycles it): rewriting a
     // buffer that an earlier draw of the frame still reads would wait for
@@ -302,28 +311,51 @@ void GLRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, 
         // background's cost in software).
         bool opaque = !additive && texture->isOpaque() && q.bl.color.a == 255 && q.br.color.a == 255 &&
                       q.tl.color.a == 255 && q.tr.color.a == 255;
-        useBatchState(name, shader, opaque);
+        useBatchState(name, shader, opaque, isPixelExact(q, *texture));
         if (_vertices.size() + 4 > MAX_QUADS * 4) flush();
         appendQuad(q, additive);
     }
 }
 
-void GLRenderer::useBatchState(unsigned texture, ShaderState shader, bool opaque) {
+void GLRenderer::useBatchState(unsigned texture, ShaderState shader, bool opaque, bool exact) {
     // The stencil pass draws everything with the stencil shader and no
     // colour: only the texture splits its batches.
     if (_mode == Mode::STENCIL) {
         shader = ShaderState::NORMAL;
         opaque = false;
+        exact = false;
     }
-    if (texture != _batchTexture || shader != _batchShader || opaque != _batchOpaque) flush();
+    if (texture != _batchTexture || shader != _batchShader || opaque != _batchOpaque || exact != _batchExact)
+        flush();
     _batchTexture = texture;
     _batchShader = shader;
     _batchOpaque = opaque;
+    _batchExact = exact;
+}
+
+bool GLRenderer::isPixelExact(const Quad& q, const Texture2D& texture) {
+    // Sampling nearest then gives the very texels bilinear filtering would
+    // (every pixel centre falls on a texel centre) at a good part of the
+    // cost in software; pieces at rest and most panels are drawn so.
+    constexpr float SLACK = 1e-3f;
+    auto near = [](float a, float b) { return std::fabs(a - b) <= SLACK; };
+    auto whole = [&](float v) { return near(v, std::round(v)); };
+    float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
+    bool upright = near(q.bl.position.y, q.br.position.y) && near(q.tl.position.y, q.tr.position.y) &&
+                   near(q.bl.position.x, q.tl.position.x) && near(q.br.position.x, q.tr.position.x) &&
+                   near(q.bl.texCoord.y, q.br.texCoord.y) && near(q.bl.texCoord.x, q.tl.texCoord.x) &&
+                   near(q.tl.texCoord.y, q.tr.texCoord.y) && near(q.br.texCoord.x, q.tr.texCoord.x);
+    if (!upright || !whole(q.bl.position.x) || !whole(q.bl.position.y)) return false;
+    float width = q.br.position.x - q.bl.position.x, height = q.tl.position.y - q.bl.position.y;
+    float texelsWide = (q.br.texCoord.x - q.bl.texCoord.x) * tw, texelsHigh = (q.bl.texCoord.y - q.tl.texCoord.y) * th;
+    return near(std::fabs(width), std::fabs(texelsWide)) && near(std::fabs(height), std::fabs(texelsHigh)) &&
+           whole(q.bl.texCoord.x * tw) && whole(q.tl.texCoord.y * th);
 }
 
 void GLRenderer::drawSolidRect(const AffineTransform& transform, const Size& size, const Color4B& color) {
     if (color.a == 0 && _mode != Mode::STENCIL) return;
-    useBatchState(_whiteTexture, ShaderState::NORMAL, color.a == 255);
+    // One white texel: every sampling is exact.
+    useBatchState(_whiteTexture, ShaderState::NORMAL, color.a == 255, true);
     Quad q;
     q.bl = {transform.apply({0, 0}), {0.5f, 0.5f}, color};
     q.br = {transform.apply({size.width, 0}), {0.5f, 0.5f}, color};

@@ -67,7 +67,9 @@ private:
     const Program& programFor(ShaderState shader) const;
     void appendQuad(const Quad& quad, bool additive);
     // Starts a new batch unless the state is the current batch's.
-    void useBatchState(unsigned texture, ShaderState shader, bool opaque);
+    void useBatchState(unsigned texture, ShaderState shader, bool opaque, bool exact);
+    // The quad shows its texels one to one on whole pixels, upright.
+    static bool isPixelExact(const Quad& quad, const Texture2D& texture);
     // Content drawing under `depth` nested clips (0: none).
     void applyClipTest(int depth);
 
@@ -80,6 +82,8 @@ private:
     unsigned _batchTexture = 0;
     ShaderState _batchShader = ShaderState::NORMAL;
     bool _batchOpaque = false;  // drawn without blending
+    bool _batchExact = false;   // sampled nearest (see isPixelExact)
+    unsigned _nearestSampler = 0;
     int _blending = -1;         // GL_BLEND as last set (-1: unknown)
     Mode _mode = Mode::QUADS;
     float _stencilThreshold = 1;
