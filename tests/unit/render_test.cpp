@@ -286,3 +286,30 @@ TEST_F(RenderTest, ScenesMatchTheirGoldenPictures) {
         EXPECT_EQ(getMissingResourceCount(), 0u);
     }
 }
+
+TEST_F(RenderTest, UnscaledSpritesOnWholePixelsShowTheirTexelsExactly) {
+    // The frame "squares.png" (16 x 16 at (32, 0) of the sheet), drawn
+    // upright at scale 1 with its lower-left corner on pixel (100, 100),
+    // must land texel for texel, mirrored when flipped.
+    Image sheet;
+    std::string error;
+    ASSERT_TRUE(loadImage("sheet.png", sheet, &error)) << error;
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "flipped" : "upright");
+        RefPtr<Node> root(Node::create());
+        Sprite* s = spriteAt("squares.png", 100, 100, root.get());
+        s->setAnchorPoint({0, 0});
+        s->setFlippedX(flipped);
+        Image frame = drawFrame(root.get());
+        int mismatches = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                int sx = 32 + (flipped ? 15 - x : x);
+                const uint8_t* want = &sheet.pixels[(size_t(y) * 64 + size_t(sx)) * 4];
+                // Frame rows run from the top: design y 115 is row 800 - 116.
+                const uint8_t* got = &frame.pixels[(size_t(800 - 116 + y) * 480 + size_t(100 + x)) * 4];
+                for (int k = 0; k < 3; ++k) mismatches += got[k] != want[k];
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
