@@ -17,6 +17,8 @@ namespace engine {
 class GLRenderer;
 class Renderer;
 
+// One window (and GL context) at a time per process: textures follow the
+// live context (see GLRenderer::getContextGeneration).
 class Window {
 public:
     // Headless: no display needed (SDL's offscreen video driver unless
