@@ -118,6 +118,8 @@ TEST_F(ConversionTest, EachMoveLeftCrushesADistinctPieceAndTheEndWaitsForTheCans
     orderEnd(1);
     runUntil("event_gameover_done", 40);
     ASSERT_EQ(count("event_gameover_done"), 1) << dump();
+    // The last fall comes to rest before the board goes.
+    step(3);
 
     auto moves = all("event_steps_sub");
     ASSERT_EQ(moves.size(), 10u);
