@@ -583,25 +583,29 @@ void LevelMap::unlockAct(int level) { profile().setOpenLevelLocked(level); }
 void LevelMap::addGoldAndHp(Vec2 coinTarget, Vec2 livesTarget, int lives, int coins) {
     engine::Button* node = getLevelNode(_currentLevel - 1);
     if (!node || (lives <= 0 && coins <= 0)) return;
-    engine::Node* layer = getParent() ? getParent() : this;
-    engine::Rect box = node->getWorldBoundingBox();
-    Vec2 from = layer->convertToNodeSpace({box.getMidX(), box.getMidY()});
-    auto fly = [layer, from](const char* picture, Vec2 target, float delay) {
-        engine::Sprite* reward = engine::Sprite::createWithSpriteFrameName(picture);
-        reward->setPosition(from);
-        reward->setOpacity(0);
-        layer->addChild(reward, REWARD_Z);
-        reward->runAction(engine::Sequence::create(
-            engine::DelayTime::create(delay),
-            engine::Spawn::create(engine::FadeIn::create(REWARD_FADE_IN),
-                                  engine::MoveBy::create(REWARD_FADE_IN, {0, REWARD_RISE})),
-            engine::EaseIn::create(engine::MoveTo::create(REWARD_FLY, layer->convertToNodeSpace(target)),
-                                   REWARD_FLY_RATE),
-            engine::RemoveSelf::create()));
-    };
-    if (lives > 0) fly(REWARD_HEART, livesTarget, REWARD_DELAY);
-    if (coins > 0)
-        for (int k = 0; k < REWARD_COINS; ++k) fly(REWARD_COIN, coinTarget, REWARD_DELAY + REWARD_COIN_GAP * float(k));
+    // They rise from where the node is once the map has scrolled to it.
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(REWARD_DELAY), engine::CallFunc::create([this, node, coinTarget, livesTarget, lives, coins] {
+            engine::Node* layer = getParent() ? getParent() : this;
+            engine::Rect box = node->getWorldBoundingBox();
+            Vec2 from = layer->convertToNodeSpace({box.getMidX(), box.getMidY()});
+            auto fly = [layer, from](const char* picture, Vec2 target, float delay) {
+                engine::Sprite* reward = engine::Sprite::createWithSpriteFrameName(picture);
+                reward->setPosition(from);
+                reward->setOpacity(0);
+                layer->addChild(reward, REWARD_Z);
+                reward->runAction(engine::Sequence::create(
+                    engine::DelayTime::create(delay),
+                    engine::Spawn::create(engine::FadeIn::create(REWARD_FADE_IN),
+                                          engine::MoveBy::create(REWARD_FADE_IN, {0, REWARD_RISE})),
+                    engine::EaseIn::create(engine::MoveTo::create(REWARD_FLY, layer->convertToNodeSpace(target)),
+                                           REWARD_FLY_RATE),
+                    engine::RemoveSelf::create()));
+            };
+            if (lives > 0) fly(REWARD_HEART, livesTarget, 0);
+            if (coins > 0)
+                for (int k = 0; k < REWARD_COINS; ++k) fly(REWARD_COIN, coinTarget, REWARD_COIN_GAP * float(k));
+        })));
     node->runAction(engine::Sequence::create(engine::DelayTime::create(REWARD_DELAY),
                                              engine::ScaleTo::create(SQUASH_TIME, 0.8f, 1.2f),
                                              engine::ScaleTo::create(SQUASH_TIME, 1.2f, 0.8f),

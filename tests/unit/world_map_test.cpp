@@ -69,9 +69,17 @@ TEST_F(WorldMapTest, BackFromAFirstWinTheAvatarMovesTheRewardsFlyAndTheNextLevel
     EXPECT_FALSE(scene->getShield()->IsTouch()) << "the map is blocked while it plays the return";
     runFor(0.85);
     EXPECT_LT(map->getAvatar()->getPosition().distance(node8 + lift), 0.01f);
-    runFor(1.0);
+    runFor(0.7);
     EXPECT_EQ(countFrames(scene, "UI_WIN_xin.png"), 1);
     EXPECT_EQ(countFrames(scene, "UI_GP_jinbiicon.png"), 7);
+    // They rise from the node of the level won, where it stands on screen.
+    engine::Vec2 won = centre(map->getLevelNode(7));
+    for (engine::Node* child : scene->getChildren()) {
+        if (child->getShownFrameName() == std::string("UI_GP_jinbiicon.png")) {
+            EXPECT_LT(child->getPosition().distance(won), 45) << "a coin far from the node";
+        }
+    }
+    runFor(0.3);
     runFor(1.5);
     EXPECT_EQ(countFrames(scene, "UI_WIN_xin.png"), 0) << "the rewards are gone once they arrived";
     EXPECT_EQ(countFrames(scene, "UI_GP_jinbiicon.png"), 0);
