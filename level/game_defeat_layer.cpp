@@ -80,10 +80,13 @@ void GameDefeatLayer::menuCallbackRestart(Ref*, Widget::TouchEventType type) {
     if (!touchEnded(type)) return;
     Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
     if (_leaving) return;
+    Scene* scene = Director::getInstance().getRunningScene();
+    Node* popup = scene ? level_seams::createEnterPopup(GameMap::getInstance()->getLevel(), ENTER_POPUP_MODE) : nullptr;
+    // Without the entry popup the ended level would be left with no way out:
+    // this popup stays, and close still leads to the map.
+    if (!popup) return;
     _leaving = true;
-    if (Scene* scene = Director::getInstance().getRunningScene())
-        if (Node* popup = level_seams::createEnterPopup(GameMap::getInstance()->getLevel(), ENTER_POPUP_MODE))
-            scene->addChild(popup, ENTER_POPUP_Z);
+    scene->addChild(popup, ENTER_POPUP_Z);
     UserData::getInstance()->updateUserData();
     // Gone from the screen now, without an exit animation; the node itself
     // leaves at the next step, after the button's touch has finished with it.

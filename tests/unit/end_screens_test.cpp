@@ -253,10 +253,14 @@ TEST_F(EndScreensTest, DefeatClosesToTheFurthestLevelOrPlaysAgainAtOnce) {
     EXPECT_NE(layer->widget("Image_xiabg"), nullptr);
     engine::RefPtr<GameDefeatLayer> keep(layer);
     layer->menuCallbackRestart(nullptr, engine::Widget::TouchEventType::Ended);
-    EXPECT_FALSE(layer->isVisible());
     frame();
-    EXPECT_EQ(layer->getParent(), nullptr);
     EXPECT_EQ(engine::Director::getInstance().getRunningScene(), scene);
+    bool entered = false;
+    for (engine::Node* child : scene->getChildren()) entered |= child->getLocalZOrder() == 3;
+    // Gone at once for the entry popup; kept when no entry popup could be
+    // made, so the ended level keeps a way out.
+    EXPECT_EQ(layer->getParent() == nullptr, entered);
+    EXPECT_EQ(layer->isVisible(), !entered);
 
     GameDefeatLayer* again = GameDefeatLayer::create();
     scene->addChild(again, 1000);
