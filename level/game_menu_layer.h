@@ -133,6 +133,7 @@ public:
     int getEndCode() const { return _endCode; }
     int getCoins() const { return _coins; }
     int getCombo() const { return _combo; }
+    RandomProp getRandomProp() const { return _randomProp; }
     bool isResultSent() const { return _resultSent; }
     bool isGameOverReceived() const { return _gameOverReceived; }
     const std::vector<hud::Task>& getTasks() const { return _tasks; }

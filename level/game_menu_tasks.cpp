@@ -34,7 +34,11 @@ Sprite* taskSprite(int item) {
     return picture.empty() ? Sprite::create() : Sprite::createWithSpriteFrameName(picture);
 }
 
-Point2 worldPosition(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+// A piece may already have left the board when its crush is reported; its
+// last position is then the board's, which stands at the scene's origin.
+Point2 worldPosition(const Node* node) {
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
 
 }  // namespace
 
