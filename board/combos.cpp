@@ -11,10 +11,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int OVERLAY_DISPLAY = 1000;
-constexpr int PIECE_DISPLAY = 10;
-constexpr int ICE_DISPLAY = 100;
-
 // A colour bomb and a plain piece, an area special, a stripe.
 constexpr int BOMB_PLAIN_BONUS = 300;
 constexpr int BOMB_AREA_BONUS = 2500;
@@ -36,14 +32,6 @@ constexpr float STRIPE_AREA_MULTIPLIER = 3.5f;
 constexpr int STRIPE_AREA_BONUS = 1000;
 constexpr float TWO_AREAS_MULTIPLIER = 4.0f;
 constexpr int TWO_AREAS_BONUS = 1500;
-// specialCellCrush modes.
-constexpr int THREE_ROWS = 0;
-constexpr int THREE_COLUMNS = 1;
-constexpr int CROSS = 2;
-constexpr int BIG_AREA = 3;
-
-constexpr size_t ATTRACTING_GROUP = 4;
-constexpr int BOSS_DAMAGE_PER_PIECE = 10;
 
 bool isStripe(CrushType k) { return k == CrushRow || k == CrushColumn; }
 
@@ -93,7 +81,7 @@ void GameLayer::swapWithColorBomb(Cell* bomb, Cell* other, int& points) {
             // With a plain partner the bomb takes the plain pieces of its
             // colour and leaves that colour's specials standing.
             if (o.crushType == CrushNormal && p->getCrushType() != CrushNormal) continue;
-            points += resetIceCoord(c) ? OVERLAY_DISPLAY : PIECE_DISPLAY;
+            points += resetIceCoord(c) ? rules::DISPLAY_BOMB_OVERLAY : rules::DISPLAY_PIECE;
             switch (o.crushType) {
                 case CrushNormal:
                     _flatBonus = BOMB_PLAIN_BONUS;
@@ -143,10 +131,10 @@ void GameLayer::swapTwoColorBombs(int& points) {
             if (!p || !p->isAlive() || p->isMoving() || p->getToDelete() || p->getCellType() == TypeKey) continue;
             if (p->getCellType() == TypeIce) {
                 ++_scoreIce;
-                points += ICE_DISPLAY;
+                points += rules::DISPLAY_BREAK;
             }
-            if (resetSnowCoord(c)) points += ICE_DISPLAY;
-            points += resetIceCoord(c) ? OVERLAY_DISPLAY : PIECE_DISPLAY;
+            if (resetSnowCoord(c)) points += rules::DISPLAY_BREAK;
+            points += resetIceCoord(c) ? rules::DISPLAY_BOMB_OVERLAY : rules::DISPLAY_PIECE;
             ++_crushedCount;
             _crushingList.pushBack(p);
             p->setToDelete(true);
@@ -164,19 +152,19 @@ void GameLayer::swapTwoSpecials(Cell* selected, Cell* neighbour, int& points) {
     neighbour->setCrushType(CrushSwapped);
     if (isStripe(s) && isStripe(n)) {
         _scoreMultiplier = TWO_STRIPES_MULTIPLIER;
-        points += specialCellCrush(CROSS, neighbour) + TWO_STRIPES_EXTRA;
+        points += specialCellCrush(rules::PAIR_CROSS, neighbour) + TWO_STRIPES_EXTRA;
     } else if (isStripe(s) && n == CrushArea) {
         _scoreMultiplier = STRIPE_AREA_MULTIPLIER;
         _flatBonus = STRIPE_AREA_BONUS;
-        points += specialCellCrush(s == CrushColumn ? THREE_COLUMNS : THREE_ROWS, selected);
+        points += specialCellCrush(s == CrushColumn ? rules::PAIR_THREE_COLUMNS : rules::PAIR_THREE_ROWS, selected);
     } else if (s == CrushArea && isStripe(n)) {
         _scoreMultiplier = STRIPE_AREA_MULTIPLIER;
         _flatBonus = STRIPE_AREA_BONUS;
-        points += specialCellCrush(n == CrushColumn ? THREE_COLUMNS : THREE_ROWS, neighbour);
+        points += specialCellCrush(n == CrushColumn ? rules::PAIR_THREE_COLUMNS : rules::PAIR_THREE_ROWS, neighbour);
     } else if (s == CrushArea && n == CrushArea) {
         _scoreMultiplier = TWO_AREAS_MULTIPLIER;
         _flatBonus = TWO_AREAS_BONUS;
-        points += specialCellCrush(BIG_AREA, selected);
+        points += specialCellCrush(rules::PAIR_BIG_AREA, selected);
     }
 }
 
@@ -188,7 +176,7 @@ void GameLayer::crushSwapGroups(Cell* selected, Cell* neighbour, int& points) {
     Point2 toB = selected->getPosition();
     Coord anchor(NO_SQUARE, NO_SQUARE);
     bool besideBoss = false;
-    points += crushPieces(a, a.size() >= ATTRACTING_GROUP, toA, anchor, besideBoss, false);
-    points += crushPieces(b, b.size() >= ATTRACTING_GROUP, toB, anchor, besideBoss, false);
-    if (besideBoss) hurtBoss(BOSS_DAMAGE_PER_PIECE * int(a.size() + b.size()));
+    points += crushPieces(a, a.size() >= rules::ATTRACTING_GROUP, toA, anchor, besideBoss, false);
+    points += crushPieces(b, b.size() >= rules::ATTRACTING_GROUP, toB, anchor, besideBoss, false);
+    if (besideBoss) hurtBoss(rules::BOSS_DAMAGE_PER_PIECE * int(a.size() + b.size()));
 }

@@ -14,16 +14,8 @@ using namespace engine;
 
 namespace {
 
-// Display points of one crushed piece, and of each ice block or frozen
-// overlay its crush removed.
-constexpr int PIECE_DISPLAY = 10;
-constexpr int BREAK_DISPLAY = 100;
 // Seconds between the crushes of a group's pieces.
 constexpr float GROUP_STEP_DELAY = 0.08f;
-// A group this big flies into the special it leaves.
-constexpr size_t ATTRACTING_GROUP = 4;
-// The boss loses this much per piece of a group crushed beside it.
-constexpr int BOSS_DAMAGE_PER_PIECE = 10;
 // Cascade sounds stop rising here.
 constexpr int COMBO_SOUND_LIMIT = 4;
 
@@ -37,8 +29,8 @@ int GameLayer::crushACell(Cell* cell, bool breakOverlay, bool breakSnow, bool at
     Coord c = cell->getCoord();
     bool snow = breakSnow && resetSnowCoord(c);
     bool overlay = breakOverlay && resetIceCoord(c);
-    int points = (snow ? BREAK_DISPLAY : 0) + (overlay ? BREAK_DISPLAY : 0);
-    if (!snow && !overlay) points += PIECE_DISPLAY;
+    int points = (snow ? rules::DISPLAY_BREAK : 0) + (overlay ? rules::DISPLAY_BREAK : 0);
+    if (!snow && !overlay) points += rules::DISPLAY_PIECE;
     _crushingList.pushBack(cell);
     cell->setToDelete(true);
     if (cell->getCrushType() != CrushNormal) points += crushInTypeIfneed(cell);
@@ -82,7 +74,7 @@ void GameLayer::crush() {
         std::vector<Cell*> group;
         for (size_t i = 0; i < size && next < _crushList.size(); ++i) group.push_back(_crushList[next++]);
         Point2 target;
-        bool attract = group.size() >= ATTRACTING_GROUP;
+        bool attract = group.size() >= rules::ATTRACTING_GROUP;
         if (attract) {
             for (Cell* cell : group)
                 if (posHasSprcialCellToInsert(cell->getCoord())) {
@@ -95,7 +87,7 @@ void GameLayer::crush() {
         // A cascade scores after each piece, so that its overlays and ice
         // count as they break (and a swap's flat bonus with each).
         int points = crushPieces(group, attract, target, anchor, besideBoss, true);
-        if (besideBoss) hurtBoss(BOSS_DAMAGE_PER_PIECE * int(group.size()));
+        if (besideBoss) hurtBoss(rules::BOSS_DAMAGE_PER_PIECE * int(group.size()));
         scoreAction(anchor, points);
     }
     _groupCount = 0;

@@ -4,6 +4,7 @@
 // piece, the score of a wave's counters, the squares a special hits and
 // when. The board layer calls them; tests call them without a scene.
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "board/types.h"
@@ -72,6 +73,18 @@ int scoreOf(const ScoreCounters& counters, int combo);
 // top-most; (-1, -1) is "none yet".
 Coord leftTopOf(Coord anchor, Coord c);
 
+// Display points: a crushed piece, an ice block or overlay its crush
+// removed, and an overlay a colour bomb's sweep broke.
+inline constexpr int DISPLAY_PIECE = 10;
+inline constexpr int DISPLAY_BREAK = 100;
+inline constexpr int DISPLAY_BOMB_OVERLAY = 1000;
+
+// A group this big flies into the special it leaves; smaller ones burst
+// where they stand.
+inline constexpr size_t ATTRACTING_GROUP = 4;
+// The boss loses this much per piece of a group crushed beside it.
+inline constexpr int BOSS_DAMAGE_PER_PIECE = 10;
+
 // --- what specials hit ---------------------------------------------------------
 
 // Seconds between the crushes of neighbouring squares along a line.
@@ -86,6 +99,12 @@ struct Hit {
 const std::array<Hit, 13>& areaHits();
 // Two area specials swapped together: every square within two steps.
 const std::array<Hit, 25>& bigAreaHits();
+
+// What two specials swapped together set off (specialCellCrush's modes).
+inline constexpr int PAIR_THREE_ROWS = 0;
+inline constexpr int PAIR_THREE_COLUMNS = 1;
+inline constexpr int PAIR_CROSS = 2;
+inline constexpr int PAIR_BIG_AREA = 3;
 
 // How many of `hit` stand on the boss's anchor or on the three squares the
 // boss damage counts beside it.

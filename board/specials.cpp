@@ -162,11 +162,11 @@ int GameLayer::specialCellCrush(int mode, Cell* cell) {
     bool bossMode = _gameMode == GameMap::ModeBoss;
     int points = 0;
     switch (mode) {
-        case 0:
-        case 1: {
-            // Three rows (0) or three columns (1) around the piece; only the
-            // outer two push their neighbours away.
-            bool horizontal = mode == 0;
+        case rules::PAIR_THREE_ROWS:
+        case rules::PAIR_THREE_COLUMNS: {
+            // Three rows or three columns around the piece; only the outer
+            // two push their neighbours away.
+            bool horizontal = mode == rules::PAIR_THREE_ROWS;
             int centre = horizontal ? c.y : c.x;
             int limit = horizontal ? _effectiveRows : board::COLUMNS;
             int onBoss = 0;
@@ -183,7 +183,7 @@ int GameLayer::specialCellCrush(int mode, Cell* cell) {
             playEffect(EFFECT_BANDS);
             break;
         }
-        case 2:
+        case rules::PAIR_CROSS:
             addRowOrColCrushEffects(c, true);
             points += crushLine(c, true, color, true, true);
             addRowOrColCrushEffects(c, false);
@@ -191,7 +191,7 @@ int GameLayer::specialCellCrush(int mode, Cell* cell) {
             if (bossMode && (bossOnLine(c.y, true) || bossOnLine(c.x, false))) hurtBoss(CROSS_BOSS_DAMAGE);
             playEffect(EFFECT_LINE);
             break;
-        case 3: {
+        case rules::PAIR_BIG_AREA: {
             std::vector<Coord> hit;
             for (const rules::Hit& h : rules::bigAreaHits()) {
                 hit.push_back(c + h.offset);
