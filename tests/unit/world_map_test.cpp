@@ -177,6 +177,27 @@ TEST_F(WorldMapTest, TheMenusClockListenerEndsWithTheMap) {
     MTime::getInstance()->hpCD();
 }
 
+TEST_F(WorldMapTest, ATapLocksTheNodesForHalfASecond) {
+    LevelScene* scene = enter(LevelScene::create());
+    runFor(1.0);
+    LevelMap* map = scene->getMap();
+    engine::Button* node = map->getLevelNode(1);
+    EventCounter opened(LevelMap::EVENT_FINGER_FALSE);
+    auto press = [&] {
+        map->menuLvCallback(node, engine::Widget::TouchEventType::Began);
+        map->menuLvCallback(node, engine::Widget::TouchEventType::Ended);
+    };
+    struct Step {
+        double wait;
+        int opened;
+    };
+    for (Step step : {Step{0, 1}, Step{0.2, 1}, Step{0.25, 1}, Step{0.1, 2}}) {
+        runFor(step.wait);
+        press();
+        EXPECT_EQ(opened.count, step.opened) << "at " << now;
+    }
+}
+
 class UnlockPopupTest : public WorldMapTest {};
 
 TEST_F(UnlockPopupTest, StarsAgainstTheGate) {
