@@ -65,9 +65,10 @@ def modules():
     import particles
     import pictures
     import pieces
+    import popups
     import texts
     import ui
-    return [pieces, board, effects, objects, ui, end_screens, hud, mapart, numbers_fonts, pictures, texts, particles, armatures]
+    return [pieces, board, effects, objects, ui, end_screens, hud, mapart, numbers_fonts, pictures, popups, texts, particles, armatures]
 
 
 def collect():
