@@ -428,6 +428,9 @@ protected:
     // Settle polls spent waiting for a wave's last crush reports.
     int _settleReportPolls = 0;
     bool _swapAwaitingRest = false;
+    // The level's task popup has gone (its "event_task_done"): touches reach
+    // the board from then on.
+    bool _taskPopupGone = false;
 
     engine::ClippingNode* _clippingNode = nullptr;
     engine::Node* _stencil = nullptr;  // owned by the clipping node

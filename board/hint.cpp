@@ -207,8 +207,11 @@ std::vector<engine::SquareMove> GameLayer::getPlayerMoves() const {
     return moves;
 }
 
+// A person plays once the level's task popup has gone: until then the popup
+// takes the touches.
 bool GameLayer::isAcceptingTouches() const {
-    return _touchEnabled && _touchReleased && !_gameOver && !_refreshInProgress && !isScheduled(REFRESH_KEY);
+    return _touchEnabled && _touchReleased && !_gameOver && !_refreshInProgress && !isScheduled(REFRESH_KEY) &&
+           _taskPopupGone;
 }
 
 namespace {
@@ -217,6 +220,9 @@ GameLayer* autoplayBoard = nullptr;
 
 void GameLayer::setAutoplayBoard(GameLayer* board) {
     autoplayBoard = board;
+    auto* popupGone = engine::EventListenerCustom::create("event_task_done",
+                                                          [board](engine::EventCustom*) { board->_taskPopupGone = true; });
+    EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(popupGone, board);
     engine::Harness::setAutoplayHooks({
         [] { return autoplayBoard->isRunning() && autoplayBoard->isAcceptingTouches(); },
         [] { return autoplayBoard->getPlayerMoves(); },

@@ -1,10 +1,10 @@
 #include "board/types.h"
 
-#include <cstdio>
-
 std::string coordKey(Coord c) {
-    char key[32];
-    std::snprintf(key, sizeof key, "%d_%d", c.x, c.y);
+    // "%d_%d", without printf: every lookup of a square builds one.
+    std::string key = std::to_string(c.x);
+    key += '_';
+    key += std::to_string(c.y);
     return key;
 }
 
