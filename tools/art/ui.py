@@ -779,7 +779,7 @@ def register(reg):
     ui("ui_counter_plate.png", canvas.draw(150, 46, _counter_plate))
     # The star gate's popup: its title, its hint and its open button.
     ui("UI_JSGQ_biaoti.png", word("STAR GATE", 220, 40, S.WHITE, italic=0))
-    ui("UI_JSGQ_shuoming.png", word("COLLECT STARS TO OPEN IT", 300, 26, S.rgb("#ffd23f"), italic=0))
+    ui("UI_JSGQ_shuoming.png", word("EARN STARS TO OPEN", 300, 34, S.rgb("#2a6fc9"), italic=0))
     for state in ("normal", "pressed"):
         ui("UI_JSGQ_jiesuo%s.png" % ("_pressed" if state == "pressed" else ""),
            button("green", state, 200, 64, "OPEN"))
