@@ -102,7 +102,7 @@ TEST_F(LevelMapDataTest, ShippedMapPlacesEveryShippedLevel) {
         EXPECT_GE(x, 0);
         EXPECT_LE(x + 104, 480) << "level " << level << " leaves the screen";
     }
-    EXPECT_EQ(int(nodes.size()), data.getMaxLevel());
+    EXPECT_EQ(int(nodes.size()), data.getMaxLevel()) << "run tools/map/build_lvmaps.py after changing the level list";
     EXPECT_EQ(*nodes.begin(), 1);
     EXPECT_EQ(*nodes.rbegin(), data.getMaxLevel());
     EXPECT_EQ(gates, std::set<int>(data.getLockLevels().begin(), data.getLockLevels().end()));
