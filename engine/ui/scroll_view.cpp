@@ -194,7 +194,7 @@ void ScrollView::reportBounces(Vec2 offset) {
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
     // A touch already followed through a widget inside comes here too when
     // that widget does not swallow it; follow it once.
-    if (_pressed) return false;
+    if (isFollowing(touch)) return false;
     if (!Widget::onTouchBegan(touch, event)) return false;
     handlePress(touch);
     return true;
@@ -219,7 +219,7 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
     if (!canClaimTouches()) return;
     switch (type) {
         case TouchEventType::Began:
-            if (_pressed) return;
+            if (isFollowing(touch)) return;
             handlePress(touch);
             _interceptedSender = sender;
             return;
@@ -242,7 +242,8 @@ void ScrollView::handlePress(Touch* touch) {
     stopAutoScroll();
     _pressed = true;
     _dragging = false;
-    _pressTouchId = touch->getId();
+    _pressTouch = touch;
+    _interceptedSender.reset();
     _pressLocation = _lastLocation = touch->getLocation();
     _samples.assign(1, {now(), _pressLocation});
 }
@@ -267,6 +268,7 @@ void ScrollView::handleMove(Touch* touch) {
 
 void ScrollView::handleRelease() {
     _pressed = false;
+    _pressTouch.reset();
     _interceptedSender.reset();
     if (!_dragging) return;
     _dragging = false;

@@ -152,7 +152,7 @@ private:
         double time;
         Vec2 location;
     };
-    bool isFollowing(const Touch* touch) const { return _pressed && touch->getId() == _pressTouchId; }
+    bool isFollowing(const Touch* touch) const { return _pressed && touch == _pressTouch.get(); }
     void handlePress(Touch* touch);
     void handleMove(Touch* touch);
     void handleRelease();
@@ -170,7 +170,9 @@ private:
     // The touch followed by the scrolling logic (claimed by the view itself
     // or by a widget inside it).
     bool _pressed = false, _dragging = false;
-    int _pressTouchId = 0;
+    // Held, so that a new touch is never mistaken for it (a touch whose end
+    // never came, its widget gone, must not block the view for good).
+    RefPtr<Touch> _pressTouch;
     Vec2 _pressLocation, _lastLocation;
     std::vector<Sample> _samples;
     RefPtr<Widget> _interceptedSender;

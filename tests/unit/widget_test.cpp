@@ -369,6 +369,18 @@ TEST_F(ScrollTest, DragThatBeginsOnAButtonInsideCancelsTheButton) {
     EXPECT_EQ(take(), Log{});
 }
 
+TEST_F(ScrollTest, TouchWhoseButtonVanishedDoesNotBlockTheView) {
+    ScrollView* v = makeView();
+    Button* b = button({50, 250}, "b");  // on screen at (50, 50)
+    scene->removeChild(b);
+    v->addChild(b);
+    down({50, 50});
+    b->removeFromParent();  // its claim goes with it: the view never hears the end
+    up({50, 50});
+    drag({50, 10}, {50, 40});
+    EXPECT_EQ(v->getContentOffset(), Vec2(0, -170));
+}
+
 // --- page views --------------------------------------------------------------------
 
 class PageTest : public WidgetTest {
