@@ -2,7 +2,9 @@
 // points from one sheet (some stored rotated in it, all turned, tinted, half
 // of them semi-transparent), drawn headless and read back like a screenshot.
 // The median frame time is reported as the counter median_ms; run with
-// LP_NUM_THREADS=1 for the one-core figure.
+// LP_NUM_THREADS=1 for the one-core figure. layers:3 is the whole frame;
+// 1 (background), 2 (pieces) and 0 (only the clear and the readback) show
+// where the time goes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,7 +22,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int PIECES = 300;
+constexpr int PIECE_COUNT = 300;
 constexpr int PIECE_SIZE = 52;
 constexpr int SHEET_SIZE = 256;
 constexpr int SCREEN_W = 480, SCREEN_H = 800;
@@ -63,7 +65,12 @@ Sprite* makeBackground() {
     return background;
 }
 
+// What a frame holds: the whole scene, or parts of it to see where the time
+// goes (the frame's clear and readback are always there).
+enum Layers { BACKGROUND = 1, PIECES = 2 };
+
 void BM_BoardFrameWithReadback(benchmark::State& state) {
+    const int layers = int(state.range(0));
     setLogEnabled(false);
     std::string error;
     std::unique_ptr<Window> window = Window::create(true, &error);
@@ -72,9 +79,9 @@ void BM_BoardFrameWithReadback(benchmark::State& state) {
         return;
     }
     RefPtr<Node> root(Node::create());
-    root->addChild(makeBackground());
+    if (layers & BACKGROUND) root->addChild(makeBackground());
     RefVector<SpriteFrame> frames = makeSheet();
-    for (int i = 0; i < PIECES; ++i) {
+    for (int i = 0; i < ((layers & PIECES) ? PIECE_COUNT : 0); ++i) {
         Sprite* piece = Sprite::createWithSpriteFrame(frames[size_t(i) % frames.size()]);
         piece->setPosition(float(32 + (i * 52) % 416), float(167 + (i / 8) * 17 % 468));
         piece->setRotation(float(i * 7 % 360));
@@ -103,6 +110,13 @@ void BM_BoardFrameWithReadback(benchmark::State& state) {
     root.reset();
     window.reset();
 }
-BENCHMARK(BM_BoardFrameWithReadback)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BoardFrameWithReadback)
+    ->ArgName("layers")
+    ->Arg(BACKGROUND | PIECES)
+    ->Arg(BACKGROUND)
+    ->Arg(PIECES)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
