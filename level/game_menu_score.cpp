@@ -65,16 +65,17 @@ void GameMenuLayer::addScoreBanner() {
     for (int i = 0; i < hud::GRADE_COUNT; ++i) {
         Button* mark = starMark(i);
         if (!mark) continue;
-        mark->setTouchEnabled(true);
-        mark->setPressedActionEnabled(true);
         mark->setColor(MARK_GREY);
         if (i < hud::STAR_COUNT) {
+            mark->setTouchEnabled(true);
+            mark->setPressedActionEnabled(true);
             mark->setScale(MARK_SCALE);
             float width = mark->getParent()->getContentSize().width;
             mark->setPosition(hud::starMarkPosition(width, _grades.targets[size_t(i)], third));
             mark->addTouchEventListener(
                 [this, i](Ref* sender, Widget::TouchEventType type) { scoreStarCallback(sender, type, i); });
         } else {
+            mark->setTouchEnabled(false);
             mark->setScale(FOURTH_MARK_SCALE);
             mark->setPosition(mark->getPosition() + FOURTH_MARK_SHIFT);
         }
