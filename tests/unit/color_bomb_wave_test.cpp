@@ -1,10 +1,12 @@
 // A colour bomb set off on a colour with no piece left (as the end of a
-// level sets bombs off): its own crush report is the whole wave, and the
-// wave must still be scored and let pieces fall into its square.
+// level sets bombs off): its own crush report is the whole wave, so the wave
+// is scored as that report comes and pieces fall into its square.
 #include <gtest/gtest.h>
 
 #include "board/game_layer.h"
 #include "board_fixture.h"
+#include "engine/dispatcher.h"
+#include "engine/event.h"
 #include "engine/random.h"
 
 namespace {
@@ -23,13 +25,22 @@ TEST_F(ColorBombWaveTest, ALoneBombsReportEndsItsWave) {
     GameLayer* board = GameLayer::create();
     scene->addChild(board);
     runFor(1.5);
-    int* scored = countEvents("event_score_update");
+    // The frame of the first of each event.
+    int frames = 0, reportedAt = -1, scoredAt = -1;
+    auto at = [&frames](int& when) {
+        return [&when, &frames](engine::EventCustom*) {
+            if (when < 0) when = frames;
+        };
+    };
+    engine::EventDispatcher::getInstance().addCustomEventListener("event_cell_crush_done", at(reportedAt));
+    engine::EventDispatcher::getInstance().addCustomEventListener("event_score_update", at(scoredAt));
     Cell* bomb = board->getCell({4, 4});
     ASSERT_TRUE(bomb && bomb->getCrushType() == CrushAll);
     engine::RefPtr<Cell> keep(bomb);
     board->crushAllType(bomb, ColorPurple);
-    runFor(2.5);
-    EXPECT_EQ(*scored, 1);
+    for (; frames < 150; ++frames) frame();
+    EXPECT_GE(reportedAt, 0);
+    EXPECT_EQ(scoredAt, reportedAt);
     Cell* after = board->getCell({4, 4});
     EXPECT_TRUE(after && after != bomb) << "the bomb's square stayed empty";
 }
