@@ -550,13 +550,14 @@ void PopLayerEnter::randomPropTitle(int value) {
 void PopLayerEnter::menuCallbackStart(Ref*, Widget::TouchEventType type) {
     if (!touchEnded(type)) return;
     playButtonSound();
-    if (isPropGuideShown()) return;
+    // Once started the popup is on its way out: later taps change nothing
+    // (not even opening the shop over the level's loading).
+    if (isPropGuideShown() || _started) return;
     UserData* profile = UserData::getInstance();
     if (profile->getHp() < LIVES_PER_LEVEL) {
         if (PopLayerShop* shop = PopLayerShop::createWithPage(ShopPage::Lives)) addChild(shop, SHOP_Z);
         return;
     }
-    if (_started) return;
     _started = true;
     setCloseEnable(false);
     profile->updateHp(-LIVES_PER_LEVEL);
