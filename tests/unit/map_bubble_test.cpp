@@ -102,6 +102,8 @@ TEST_F(MapBubbleTest, PoppedRewardsArePaidWithoutACap) {
     };
     LevelOverstory* layer = LevelOverstory::create();
     scene->addChild(layer);
+    // No launches of its own: another bubble could float in the way of a tap.
+    layer->unscheduleAllCallbacks();
     for (const Case& c : cases) {
         store().setInt(c.what, c.before);
         Bubble* bubble = nullptr;

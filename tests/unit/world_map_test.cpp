@@ -231,9 +231,12 @@ TEST_F(UnlockPopupTest, StarsAgainstTheGate) {
         EXPECT_FLOAT_EQ(popup->widget(PopLayerUnlock::STAR_MARKER)->getPositionX(), c.percent * barWidth / 100);
         engine::Vec2 button = centre(popup->widget(PopLayerUnlock::UNLOCK_BUTTON));
         tap(button);
+        frame();
+        EXPECT_EQ(engine::isMessageBoxShown(), !c.opens) << c.label;
+        // A second press while it closes (or after the refusal) changes nothing.
+        engine::closeMessageBoxes();
         tap(button);
         runFor(1.0);
-        EXPECT_EQ(engine::isMessageBoxShown(), !c.opens) << c.label;
         EXPECT_EQ(called, c.opens ? 1 : 0) << c.label;
         if (c.opens) {
             EXPECT_EQ(value, c.level * 10);
