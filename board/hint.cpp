@@ -23,8 +23,6 @@ constexpr const char* REFRESH_LOCK_KEY = "refresh_lock";
 // A reshuffle holds off another one this long.
 constexpr float REFRESH_LOCK = 1.0f;
 
-bool isColorBomb(const Cell* cell) { return cell && cell->getCrushType() == CrushAll; }
-
 }  // namespace
 
 hint::Grid GameLayer::hintGrid() const {
@@ -72,7 +70,10 @@ void GameLayer::checkCrushEnableGroup(Coord start, bool isRow) {
 int GameLayer::checkCellTypeAllNum() {
     int bombs = 0;
     for (int x = 0; x < board::COLUMNS; ++x)
-        for (int y = 0; y < _effectiveRows; ++y) bombs += isColorBomb(getCell({x, y}));
+        for (int y = 0; y < _effectiveRows; ++y) {
+            Cell* cell = getCell({x, y});
+            bombs += cell && rules::isColorBomb(cell->getCellForm());
+        }
     return bombs;
 }
 
@@ -126,6 +127,7 @@ void GameLayer::refreshCell() {
     if (_selectedCell) {
         _selectedCell->setSelected(false);
         _selectedCell = nullptr;
+        if (_selectFrame) _selectFrame->setVisible(false);
     }
     _refreshInProgress = true;
     scheduleOnce([this](float) { _refreshInProgress = false; }, REFRESH_LOCK, REFRESH_LOCK_KEY);
