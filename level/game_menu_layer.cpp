@@ -1,7 +1,6 @@
 #include "level/game_menu_layer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "board/game_map.h"
 #include "engine/action.h"
@@ -93,13 +92,9 @@ bool GameMenuLayer::init() {
     for (int i = 0; i < hud::GRADE_COUNT; ++i) _grades.targets[size_t(i)] = map->getScoreTargets(i);
     for (int i = 0; i < hud::TASK_SLOTS; ++i) {
         TaskWidgets& w = _taskWidgets[size_t(i)];
-        char name[32];
-        std::snprintf(name, sizeof name, "Button_beikebg%d", i + 1);
-        w.slot = dynamic_cast<Button*>(widget(name));
-        std::snprintf(name, sizeof name, "AtlasLabel_beikeshu%d", i + 1);
-        w.label = widgetTextAtlas(name);
-        std::snprintf(name, sizeof name, "Image_beikemubiao%d", i + 1);
-        w.placeholder = widgetImage(name);
+        w.slot = dynamic_cast<Button*>(widget(hud::numbered("Button_beikebg", i + 1)));
+        w.label = widgetTextAtlas(hud::numbered("AtlasLabel_beikeshu", i + 1));
+        w.placeholder = widgetImage(hud::numbered("Image_beikemubiao", i + 1));
         if (w.slot) w.slot->setVisible(false);
     }
     if (!_timeMode && !_bossMode) addTaskBanner();
@@ -281,9 +276,7 @@ void GameMenuLayer::onEventVictoryDownUiDown(EventCustom*) {
 }
 
 Button* GameMenuLayer::starMark(int index) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "Button_xingbg%d", index + 1);
-    return dynamic_cast<Button*>(widget(name));
+    return dynamic_cast<Button*>(widget(hud::numbered("Button_xingbg", index + 1)));
 }
 
 float GameMenuLayer::randomMinusOneToOne() const { return Random::getInstance().random01() * 2 - 1; }

@@ -4,7 +4,6 @@
 // prop menu's own rules; their handlers below are the seams it fills in, and
 // until then a touched prop button only springs back.
 #include <array>
-#include <cstdio>
 
 #include "engine/actions_instant.h"
 #include "engine/actions_interval.h"
@@ -31,11 +30,8 @@ constexpr std::array<PropSlot, 5> PROP_SLOTS = {{
 constexpr float BOB_HEIGHT = 3;
 constexpr float BOB_TIME = 0.66f;
 
-std::string slotName(const char* format, size_t index) {
-    char name[40];
-    std::snprintf(name, sizeof name, format, int(index + 1));
-    return name;
-}
+// The widgets of slot `index` (0-based) are numbered from 1.
+std::string slotName(const char* stem, size_t index) { return hud::numbered(stem, int(index + 1)); }
 
 int propCount(PropKind kind) {
     UserData* profile = UserData::getInstance();
@@ -46,7 +42,7 @@ int propCount(PropKind kind) {
 
 void GameMenuLayer::addPropMenu() {
     for (size_t i = 0; i < PROP_SLOTS.size(); ++i) {
-        if (CheckBox* button = widgetCheckBox(slotName("CheckBox_daoju%d", i))) {
+        if (CheckBox* button = widgetCheckBox(slotName("CheckBox_daoju", i))) {
             button->addEventListener([](Ref* sender, CheckBox::EventType) {
                 if (auto* box = dynamic_cast<CheckBox*>(sender)) box->setSelected(false);
             });
@@ -55,15 +51,15 @@ void GameMenuLayer::addPropMenu() {
                 DelayTime::create(PROP_SLOTS[i].bobDelay), EaseOut::create(MoveBy::create(BOB_TIME, {0, BOB_HEIGHT}), 1),
                 EaseOut::create(MoveBy::create(BOB_TIME, {0, -BOB_HEIGHT}), 1))));
         }
-        if (TextAtlas* label = widgetTextAtlas(slotName("AtlasLabel_daojushuzi%d", i)))
+        if (TextAtlas* label = widgetTextAtlas(slotName("AtlasLabel_daojushuzi", i)))
             label->setString(std::to_string(propCount(PROP_SLOTS[i].kind)));
-        if (ImageView* marker = widgetImage(slotName("Image_xianguanbg%d", i))) marker->setVisible(false);
+        if (ImageView* marker = widgetImage(slotName("Image_xianguanbg", i))) marker->setVisible(false);
     }
 }
 
 void GameMenuLayer::updatePropVisbleByNum() {
     for (size_t i = 0; i < PROP_SLOTS.size(); ++i) {
-        TextAtlas* label = widgetTextAtlas(slotName("AtlasLabel_daojushuzi%d", i));
+        TextAtlas* label = widgetTextAtlas(slotName("AtlasLabel_daojushuzi", i));
         if (label && label->getParent()) label->getParent()->setVisible(propCount(PROP_SLOTS[i].kind) != 0);
     }
 }

@@ -1,7 +1,5 @@
 // The score, the arched bar and the grades it awards as it passes their
 // marks, and the points that fly from the board into the bar's tip.
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/actions_instant.h"
 #include "engine/actions_interval.h"
@@ -163,9 +161,7 @@ void GameMenuLayer::stoneAct() {
                                           RotateBy::create(0.1, -10), RotateTo::create(0.1, 0)));
     }
     for (int i = 1; i <= hud::GRADE_COUNT; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Image_xing%d", i);
-        if (ImageView* sparkle = widgetImage(name))
+        if (ImageView* sparkle = widgetImage(hud::numbered("Image_xing", i)))
             sparkle->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.33), FadeIn::create(0.33))));
     }
 }

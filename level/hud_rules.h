@@ -183,6 +183,10 @@ int popupSlotX(int k, int count);
 // character's picture in the popup's layout, "" for other levels.
 std::string storyPicture(int level);
 
+// The name of the nth of a layout's numbered widgets ("Button_beikebg" and 2
+// give "Button_beikebg2"); the layouts count from 1.
+inline std::string numbered(const std::string& stem, int n) { return stem + std::to_string(n); }
+
 // --- flights ---------------------------------------------------------------------
 
 // The bend of a flight's path from a random r in -1..1: at least 30 degrees

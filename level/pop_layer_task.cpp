@@ -1,7 +1,6 @@
 #include "level/pop_layer_task.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "board/game_map.h"
 #include "engine/actions_instant.h"
@@ -20,12 +19,6 @@ namespace {
 
 constexpr const char* RELEASE_KEY = "PopLayerTask::release";
 constexpr const char* STORY_PICTURES[] = {"Image_shuiguan", "Image_wuya", "Image_boshi"};
-
-std::string numbered(const char* format, int k) {
-    char name[40];
-    std::snprintf(name, sizeof name, format, k);
-    return name;
-}
 
 }  // namespace
 
@@ -73,12 +66,12 @@ void PopLayerTask::taseBanner() {
         caption->runAction(Sequence::create(DelayTime::create(0.4), EaseIn::create(ScaleTo::create(0.3, 1.5f), 2),
                                             EaseIn::create(ScaleTo::create(0.2, 1.0f), 2)));
     for (int k = 1; k <= hud::TASK_SLOTS; ++k) {
-        if (ImageView* slot = widgetImage(numbered("Image_xiaobg%d", k))) slot->setVisible(false);
-        if (ImageView* face = widgetImage(numbered("Image_touxiang%d", k))) face->setVisible(false);
+        if (ImageView* slot = widgetImage(hud::numbered("Image_xiaobg", k))) slot->setVisible(false);
+        if (ImageView* face = widgetImage(hud::numbered("Image_touxiang", k))) face->setVisible(false);
     }
     for (int k = 1; k <= _taskCount; ++k) {
         auto [item, count] = map->getTask(k - 1);
-        ImageView* slot = widgetImage(numbered("Image_xiaobg%d", k));
+        ImageView* slot = widgetImage(hud::numbered("Image_xiaobg", k));
         if (!slot) continue;
         slot->setVisible(true);
         slot->setPositionX(float(hud::popupSlotX(k, _taskCount)));
@@ -91,7 +84,7 @@ void PopLayerTask::taseBanner() {
                                             ScaleTo::create(PULSE_TIME, 1.5f), ScaleTo::create(PULSE_TIME, 1.0f),
                                             DelayTime::create(TASK_SHOW_DELAY),
                                             CallFuncN::create([this, k](Node* node) { action(node, k); })));
-        if (TextAtlas* label = widgetTextAtlas(numbered("AtlasLabel_shu%d", k))) {
+        if (TextAtlas* label = widgetTextAtlas(hud::numbered("AtlasLabel_shu", k))) {
             label->setString(std::to_string(count));
             label->setLocalZOrder(Z_TASK_COUNT);
         }
