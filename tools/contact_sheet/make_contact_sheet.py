@@ -1,0 +1,397 @@
+#!/usr/bin/python3
+"""The contact sheet of the game as the game itself draws it.
+
+Runs build/tidepool headless (drawn) in a few short sessions, each with its
+own --data folder of levels written here and its own script, takes
+screenshots of every piece in every colour, kind and crush type, the grey
+look of a shark's grey phase, the outline of an irregular board and every
+popup at rest, and composes them into one labelled PNG.
+
+    tools/contact_sheet/make_contact_sheet.py [OUT.png] [--binary PATH] [--keep DIR]
+
+OUT defaults to build/contact_sheet.png. Every "missing resource: NAME" line
+a session reported is printed and written at the foot of the sheet; the exit
+status is 1 when a session failed or a resource was missing that the
+manifest check does not list as optional.
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "manifest"))
+from check import OPTIONAL  # noqa: E402  the files the game may lack
+
+from PIL import Image, ImageDraw, ImageFont
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SCREEN_W, SCREEN_H = 480, 800
+# A board square as the harness places it: centre (32 + 52 X, 167 + 52 Y)
+# with Y counted from the bottom of the screen.
+SQUARE = 52
+SEED, CLOCK = 3, 1700000000
+
+COLOURS = ["yellow", "pink", "red", "green", "blue", "purple"]
+
+
+def rotated(codes, shift):
+    """The six codes of one kind, one per colour, turned by `shift` so that no
+    three rows in a row put one colour in the same column (the board would
+    match them at once)."""
+    return [codes[(i + shift) % 6] for i in range(6)]
+
+
+def colour_codes(base):
+    """Codes of one kind for colours 1..6: the colour digit 3..8 after `base`."""
+    return [base + d for d in range(3, 9)]
+
+
+# Bomb pieces: codes 25..28 give colours 1..4, 29 and 30 both purple; so no
+# blue bomb can be placed by a level.
+BOMB_CODES = [25, 26, 27, 28, None, 29]
+COLOURED_BUBBLES = list(range(43, 49))
+
+# The rows of the pieces board, top row first: a label, the codes of the six
+# colours (None: none exists) and three more squares of single kinds.
+PIECE_ROWS = [
+    ("normal", colour_codes(0), [(19, "colour bomb"), (9, "key"), (11, "ice")]),
+    ("row", colour_codes(100), [(34, "stone"), (36, "balloon"), (12, "frozen square")]),
+    ("column", colour_codes(200), [(37, "zombie"), (38, "shark"), (20, "ice on frost")]),
+    ("area", colour_codes(300), [(1, "empty square"), (1000, "gap"), (0, "no square")]),
+    ("gift", list(range(13, 19)), [(9, None), (34, None), (11, None)]),
+    ("bomb piece", BOMB_CODES, [(34, None), (11, None), (9, None)]),
+    ("bubble", COLOURED_BUBBLES, [(9, None), (34, None), (11, None)]),
+    ("frozen", colour_codes(400), [(12, None), (12, None), (12, None)]),
+    ("normal", colour_codes(0), [(11, None), (9, None), (34, None)]),
+]
+
+
+def pieces_level():
+    rows = []
+    for shift, (_, codes, extra) in enumerate(PIECE_ROWS):
+        colour = rotated(codes, shift)
+        # A colour with no code of its kind gets a stone, which matches nothing.
+        rows.append([34 if c is None else c for c in colour] + [c for c, _ in extra])
+    return level(rows, moves=20, colours=6)
+
+
+def level(rows, moves, colours, task=(3, 10), targets=(1000, 2000, 3000)):
+    return {"moveLimit": moves, "numberOfColours": colours, "scoreTargets": list(targets),
+            "task": [{"item": task[0], "quantity": task[1]}], "tileMap": rows}
+
+
+def plain_rows(fill=2):
+    return [[fill] * 9 for _ in range(9)]
+
+
+def shark_level():
+    rows = plain_rows()
+    for x, y in ((2, 3), (6, 3), (4, 6)):
+        rows[y][x] = 38
+    return level(rows, moves=30, colours=5)
+
+
+# An irregular board: a ring with a notch, holes and a gap in the middle.
+OUTLINE = [
+    "..XXXXX..",
+    ".XXXXXXX.",
+    "XXXX.XXXX",
+    "XXX...XXX",
+    "XXXXgXXXX",
+    "XXX...XXX",
+    "XXXX.XXXX",
+    ".XXXXXXX.",
+    "..XX.XX..",
+]
+
+
+def outline_level():
+    code = {"X": 2, ".": 0, "g": 1000}
+    return level([[code[c] for c in row] for row in OUTLINE], moves=20, colours=5)
+
+
+def won_level():
+    return level(plain_rows(), moves=12, colours=4, task=(3, 3), targets=(100, 200, 300))
+
+
+def lost_level():
+    return level(plain_rows(), moves=2, colours=4, task=(3, 60), targets=(100000, 200000, 300000))
+
+
+# Each session: its options, its level 1 (or none) and its script. A
+# screenshot's file name is the shot's key in SHOTS.
+SESSIONS = {
+    "pieces": (["--level", "1"], pieces_level(), """
+wait 1.6
+screenshot task_popup.png
+until event_task_done 8
+wait 0.6
+screenshot pieces.png
+press Button_zanting
+wait 0.8
+screenshot pause_popup.png
+"""),
+    # A shark turns the board grey after its third meal; three sharks on a
+    # plain board have had their meals after a few moves.
+    "grey": (["--level", "1"], shark_level(), """
+until event_task_done 8
+autoplay 5
+wait 1.5
+screenshot grey.png
+"""),
+    "outline": (["--level", "1"], outline_level(), """
+until event_task_done 8
+wait 0.6
+screenshot outline.png
+"""),
+    "won": (["--level", "1"], won_level(), """
+set level_lock_2 i 1
+until event_task_done 8
+autoplay 12
+until event_game_victory 60
+wait 3
+screenshot victory.png
+press Button_xiyiguananniu
+wait 9
+screenshot unlock_popup.png
+"""),
+    "lost": (["--level", "1"], lost_level(), """
+until event_task_done 8
+autoplay 2
+until event_game_defeat 30
+wait 1.5
+screenshot defeat.png
+"""),
+    "intro": ([], None, """
+wait 2
+screenshot intro.png
+tap 240 200
+wait 3
+screenshot world_map.png
+press Button_qipao8
+wait 1.2
+screenshot map_menu.png
+"""),
+    "entry": (["--map"], None, """
+wait 1.2
+tap 232 260
+wait 1.5
+screenshot entry_popup.png
+"""),
+    "shop": (["--map"], None, """
+wait 1.2
+tap 166 760
+wait 1.5
+screenshot shop.png
+"""),
+}
+
+GREY_LABEL = "grey look (a shark's grey phase)"
+GREY_EVENT = "event_cell_to_grey"
+
+SCREENS = [
+    ("intro.png", "intro"),
+    ("world_map.png", "world map"),
+    ("map_menu.png", "map menu, settings open"),
+    ("entry_popup.png", "level entry popup"),
+    ("shop.png", "shop (lives page)"),
+    ("task_popup.png", "task popup at level start"),
+    ("pause_popup.png", "pause popup"),
+    ("victory.png", "victory screen"),
+    ("defeat.png", "defeat screen"),
+    ("unlock_popup.png", "unlock popup after a win"),
+    ("outline.png", "irregular board outline"),
+    ("grey.png", GREY_LABEL),
+]
+
+
+def run_sessions(binary, work):
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", TZ="UTC")
+    running = {}
+    for name, (options, level_doc, script) in SESSIONS.items():
+        folder = os.path.join(work, name)
+        os.makedirs(os.path.join(folder, "data", "map"))
+        if level_doc is not None:
+            with open(os.path.join(folder, "data", "map", "episode1level1.txt"), "w") as f:
+                json.dump(level_doc, f)
+        with open(os.path.join(folder, "script.txt"), "w") as f:
+            f.write(script.lstrip())
+        command = [binary, "--headless", "--seed", str(SEED), "--clock", str(CLOCK),
+                   "--profile", "profile.db", "--data", "data", "--script", "script.txt",
+                   "--events", "events.log"] + options
+        err = open(os.path.join(folder, "stderr"), "w")
+        running[name] = (subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                                          stderr=err), err)
+    failed, missing = [], set()
+    for name, (process, err) in running.items():
+        status = process.wait()
+        err.close()
+        lines = open(os.path.join(work, name, "stderr"), errors="replace").read().splitlines()
+        missing.update(l[len("missing resource: "):] for l in lines if l.startswith("missing resource: "))
+        if status != 0:
+            failed.append("%s (exit %d): %s" % (name, status, " / ".join(lines[-3:])))
+    return failed, sorted(missing)
+
+
+def grey_phase_seen(work):
+    try:
+        log = open(os.path.join(work, "grey", "events.log")).read().split()
+    except OSError:
+        return False
+    return GREY_EVENT in log
+
+
+def font(size):
+    for name in ("DejaVuSans-Bold.ttf", "DejaVuSans.ttf"):
+        try:
+            return ImageFont.truetype(name, size)
+        except OSError:
+            pass
+    return ImageFont.load_default()
+
+
+def shot(work, file):
+    for name in SESSIONS:
+        path = os.path.join(work, name, file)
+        if os.path.exists(path):
+            return Image.open(path).convert("RGB")
+    return None
+
+
+def square_box(x, y_from_top):
+    """The screenshot box of board square (x, y) with y counted from the top row."""
+    y = 8 - y_from_top
+    left = 32 + SQUARE * x - SQUARE // 2
+    top = SCREEN_H - (167 + SQUARE * y) - SQUARE // 2
+    return (left, top, left + SQUARE, top + SQUARE)
+
+
+def placeholder(size, text):
+    pic = Image.new("RGB", size, (90, 30, 30))
+    ImageDraw.Draw(pic).text((8, size[1] // 2 - 8), text, font=font(14), fill=(255, 220, 220))
+    return pic
+
+
+TILE = 72          # a piece tile on the sheet
+LABEL_W = 110      # the kind names left of the piece table
+MARGIN = 24
+BG, INK, DIM = (28, 34, 44), (235, 238, 242), (150, 160, 175)
+
+
+def draw_pieces(sheet, draw, board, top):
+    """The piece table: one row per kind, one column per colour, then the
+    single kinds; each tile cropped from the pieces board and labelled."""
+    small = font(12)
+    draw.text((MARGIN, top), "Pieces: kinds x colours (cropped from the board the game drew)",
+              font=font(20), fill=INK)
+    top += 34
+    for i, colour in enumerate(COLOURS):
+        draw.text((MARGIN + LABEL_W + i * TILE + 4, top), colour, font=small, fill=DIM)
+    top += 18
+    singles = []
+    for row, (kind, codes, extra) in enumerate(PIECE_ROWS[:-1]):
+        y = top + row * (TILE + 4)
+        draw.text((MARGIN, y + TILE // 2 - 8), kind, font=font(14), fill=INK)
+        colour_at = {}
+        for x, code in enumerate(rotated(codes, row)):
+            if code is not None:
+                colour_at[codes.index(code)] = x
+        for c in range(6):
+            left = MARGIN + LABEL_W + c * TILE
+            if c in colour_at:
+                tile = board.crop(square_box(colour_at[c], row)).resize((TILE - 4, TILE - 4), Image.LANCZOS)
+                sheet.paste(tile, (left, y))
+            else:
+                draw.rectangle((left, y, left + TILE - 5, y + TILE - 5), outline=(70, 78, 90))
+                draw.text((left + 6, y + TILE // 2 - 8), "no code", font=small, fill=DIM)
+        for k, (code, name) in enumerate(extra):
+            if name:
+                singles.append((name, code, board.crop(square_box(6 + k, row))))
+    # The single kinds in a column of their own to the right.
+    left = MARGIN + LABEL_W + 6 * TILE + 40
+    draw.text((left, top - 18), "single kinds", font=small, fill=DIM)
+    for k, (name, code, pic) in enumerate(singles):
+        x = left + (k % 2) * (TILE + 120)
+        y = top + (k // 2) * (TILE + 4)
+        sheet.paste(pic.resize((TILE - 4, TILE - 4), Image.LANCZOS), (x, y))
+        draw.text((x + TILE + 2, y + TILE // 2 - 16), name, font=font(13), fill=INK)
+        draw.text((x + TILE + 2, y + TILE // 2 + 2), "code %d" % code, font=small, fill=DIM)
+    return top + (len(PIECE_ROWS) - 1) * (TILE + 4)
+
+
+def draw_screens(sheet, draw, work, top, width):
+    scale = 0.5
+    w, h = int(SCREEN_W * scale), int(SCREEN_H * scale)
+    per_row = max(1, (width - MARGIN) // (w + MARGIN))
+    draw.text((MARGIN, top), "Screens and popups at rest", font=font(20), fill=INK)
+    top += 34
+    for k, (file, label) in enumerate(SCREENS):
+        x = MARGIN + (k % per_row) * (w + MARGIN)
+        y = top + (k // per_row) * (h + 30)
+        pic = shot(work, file)
+        if label == GREY_LABEL and not grey_phase_seen(work):
+            label = "NOT GREY: no shark ate three times"
+        pic = placeholder((w, h), "not taken") if pic is None else pic.resize((w, h), Image.LANCZOS)
+        sheet.paste(pic, (x, y + 20))
+        draw.text((x, y), label, font=font(13), fill=INK)
+    rows = (len(SCREENS) + per_row - 1) // per_row
+    return top + rows * (h + 30)
+
+
+def compose(work, out, failed, missing):
+    width = 1560
+    board = shot(work, "pieces.png") or placeholder((SCREEN_W, SCREEN_H), "pieces board not taken")
+    height = 40 + 52 + len(PIECE_ROWS) * (TILE + 4) + 60 + 3 * (400 + 30) + 60 + 20 * (len(missing) + len(failed) + 2)
+    sheet = Image.new("RGB", (width, height), BG)
+    draw = ImageDraw.Draw(sheet)
+    draw.text((MARGIN, 10), "Tidepool contact sheet, drawn by the game (seed %d)" % SEED, font=font(24), fill=INK)
+    y = draw_pieces(sheet, draw, board, 52) + 30
+    # The whole pieces board beside the table, at half size.
+    sheet.paste(board.resize((240, 400), Image.LANCZOS), (width - 240 - MARGIN, 52 + 34))
+    draw.text((width - 240 - MARGIN, 52 + 14), "the pieces board", font=font(13), fill=INK)
+    y = max(y, 52 + 34 + 400 + 20)
+    y = draw_screens(sheet, draw, work, y, width) + 10
+    needed = [m for m in missing if m not in OPTIONAL]
+    optional = [m for m in missing if m in OPTIONAL]
+    notes = [("missing resources: " + (", ".join(needed) if needed else "none"), bool(needed))]
+    if optional:
+        notes.append(("absent optional files: " + ", ".join(optional), False))
+    notes += [("session failed: " + f, True) for f in failed]
+    for note, bad in notes:
+        draw.text((MARGIN, y), note, font=font(14), fill=(255, 190, 120) if bad else DIM)
+        y += 20
+    sheet.crop((0, 0, width, y + 10)).save(out)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("out", nargs="?", default=os.path.join(ROOT, "build", "contact_sheet.png"))
+    parser.add_argument("--binary", default=os.path.join(ROOT, "build", "tidepool"))
+    parser.add_argument("--keep", help="keep the sessions' folders (screenshots, logs) here")
+    args = parser.parse_args()
+    if not os.access(args.binary, os.X_OK):
+        sys.exit("no game binary at %s (build it first, or pass --binary)" % args.binary)
+    work = args.keep or tempfile.mkdtemp(prefix="tidepool-sheet.")
+    if args.keep:
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+    try:
+        failed, missing = run_sessions(os.path.abspath(args.binary), work)
+        os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+        compose(work, args.out, failed, missing)
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+    for name in missing:
+        print("missing resource: %s%s" % (name, " (optional)" if name in OPTIONAL else ""))
+    for f in failed:
+        print("session failed: %s" % f)
+    print("wrote %s" % args.out)
+    return 1 if failed or any(m not in OPTIONAL for m in missing) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
