@@ -67,8 +67,9 @@ void LevelScene::addLevelMenuGoldAndHp() {
 }
 
 void LevelScene::onExit() {
-    // The menu's clock listener must not outlive the menu.
-    MTime::getInstance()->removeAllFuncs();
+    // The menu's clock listener must not outlive the menu. At shutdown the
+    // clock may be gone already; it is not made again for this.
+    if (MTime::hasInstance()) MTime::getInstance()->removeAllFuncs();
     stopAllActions();
     engine::EventDispatcher::getInstance().removeEventListenersForTarget(this);
     engine::LayoutLoader::releaseSharedState("");

@@ -29,6 +29,8 @@ MTime* MTime::getInstance() {
     return s_instance;
 }
 
+bool MTime::hasInstance() { return s_instance != nullptr; }
+
 void MTime::purge() {
     if (!s_instance) return;
     MTime* clock = s_instance;

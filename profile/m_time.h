@@ -35,6 +35,9 @@ public:
 
     // Creates the clock on first use and runs init.
     static MTime* getInstance();
+    // Whether the clock exists (asked where creating it would be wrong, as
+    // a scene that goes after the shutdown purged it).
+    static bool hasInstance();
     static void purge();
     ~MTime() override;
 
