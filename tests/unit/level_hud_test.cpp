@@ -310,6 +310,17 @@ TEST_F(LevelSceneTest, TheBonusIsTakenOnceAndReachesTheDisplayAfterTheTaskPopup)
     EXPECT_FALSE(retry->hasRandomProp());
 }
 
+TEST_F(LevelSceneTest, WithATutorialToComeTheBonusWaitsForItsEnd) {
+    writeData("game/game_guide.txt", R"({"guide_lv": [3], "lv_3": {"mode": "move", "cells": [[[3, 4, 3]]]}})");
+    UserData::getInstance()->setRandomProp(2);
+    GameScene* game = startLevel(3);
+    EXPECT_TRUE(game->isGuidePending());
+    runFor(5);
+    EXPECT_EQ(game->getDisplay()->getRandomProp(), 0) << "the task popup has closed, the tutorial runs";
+    EventDispatcher::getInstance().dispatchCustomEvent("event_guide_done", game);
+    EXPECT_EQ(game->getDisplay()->getRandomProp(), 2);
+}
+
 TEST_F(LevelSceneTest, MusicSwitchedOffInThePausePopupStaysOffInTheNextLevel) {
     UserData::getInstance()->setMusicOnOff(true);
     Audio::getInstance()->initAudio();
