@@ -10,7 +10,7 @@ packages=(
   libbox2d-dev libsqlite3-dev libtinyxml2-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
-  python3-cairo python3-pil sox libsox-fmt-base vorbis-tools
+  python3-cairo python3-pil sox libsox-fmt-base vorbis-tools strace
   default-jdk
 )
 
