@@ -89,7 +89,9 @@ def plain_rows(fill=2):
 
 def shark_level():
     rows = plain_rows()
-    for x, y in ((2, 3), (6, 3), (4, 6)):
+    # Creatures next to a crush are crushed too, so several, spread out,
+    # for some to live through the first moves.
+    for x, y in ((1, 1), (7, 1), (4, 3), (1, 5), (7, 5), (4, 7)):
         rows[y][x] = 38
     return level(rows, moves=30, colours=5)
 
@@ -134,8 +136,7 @@ press Button_zanting
 wait 0.8
 screenshot pause_popup.png
 """),
-    # A shark turns the board grey after its third meal; three sharks on a
-    # plain board have had their meals after a few moves.
+    # A shark turns the board grey after its third meal, one meal a move.
     "grey": (["--level", "1"], shark_level(), """
 until event_task_done 8
 autoplay 5
@@ -333,7 +334,7 @@ def draw_screens(sheet, draw, work, top, width):
         y = top + (k // per_row) * (h + 30)
         pic = shot(work, file)
         if label == GREY_LABEL and not grey_phase_seen(work):
-            label = "NOT GREY: no shark ate three times"
+            label = "NOT GREY: no shark ate thrice"
         pic = placeholder((w, h), "not taken") if pic is None else pic.resize((w, h), Image.LANCZOS)
         sheet.paste(pic, (x, y + 20))
         draw.text((x, y), label, font=font(13), fill=INK)
@@ -342,7 +343,7 @@ def draw_screens(sheet, draw, work, top, width):
 
 
 def compose(work, out, failed, missing):
-    width = 1560
+    width = MARGIN + 6 * (SCREEN_W // 2 + MARGIN)
     board = shot(work, "pieces.png") or placeholder((SCREEN_W, SCREEN_H), "pieces board not taken")
     height = 40 + 52 + len(PIECE_ROWS) * (TILE + 4) + 60 + 3 * (400 + 30) + 60 + 20 * (len(missing) + len(failed) + 2)
     sheet = Image.new("RGB", (width, height), BG)
