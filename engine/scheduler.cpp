@@ -117,10 +117,14 @@ void Scheduler::update(double dt) {
     _totalTime += dt;
     ++_updateDepth;
 
+    // Updates and timers added during this pass (by actions, updates or
+    // other timers) start counting next frame: a timer made in frame N with
+    // a delay of d fires on the first frame at least d after frame N.
+    size_t updateCount = _updates.size();
+    size_t timerCount = _timers.size();
+
     ActionManager::getInstance().update(dt);
 
-    // Updates added during this pass start next frame.
-    size_t updateCount = _updates.size();
     for (size_t i = 0; i < updateCount && i < _updates.size(); ++i) {
         Update u = _updates[i];
         if (u.removed || u.paused) continue;
@@ -128,7 +132,6 @@ void Scheduler::update(double dt) {
         u.target->update(float(dt));
     }
 
-    size_t timerCount = _timers.size();
     for (size_t i = 0; i < timerCount && i < _timers.size(); ++i) {
         Timer* t = _timers[i];
         if (t->removed || t->paused) continue;

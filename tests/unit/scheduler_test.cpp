@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions_instant.h"
 #include "tests/unit/core_fixture.h"
 
 using namespace engine;
@@ -48,6 +49,22 @@ TEST_P(SchedulerTiming, TimersFireOnTheFrameTheirTimeIsReached) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(limited[k].frame, firstFrameReaching(limitedAt[k], dt));
     EXPECT_FLOAT_EQ(limited[0].passed, 0.5f) << "the first call receives its delay";
     EXPECT_FALSE(n->isScheduled("limited"));
+}
+
+// A timer made during a frame (here by an action's callback, as the board's
+// pieces do) counts from that frame: its delay is not shortened by the frame
+// it was made in.
+TEST_P(SchedulerTiming, TimerMadeDuringAFrameCountsFromThatFrame) {
+    double dt = GetParam();
+    Node* n = addNode();
+    int madeAt = -1, firedAt = -1;
+    n->runAction(engine::CallFunc::create([&] {
+        madeAt = frames;
+        n->scheduleOnce([&](float) { firedAt = frames; }, 1.0f, "later");
+    }));
+    runFor(2.0, dt);
+    ASSERT_EQ(madeAt, 1);
+    EXPECT_EQ(firedAt, madeAt + firstFrameReaching(1.0, dt));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLengths, SchedulerTiming, ::testing::ValuesIn(FRAME_LENGTHS));
