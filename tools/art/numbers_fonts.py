@@ -11,6 +11,8 @@ import font
 import style as S
 
 DIGITS = "0123456789:"
+# How much wider than its natural shape a glyph may be drawn.
+MAX_WIDEN = 1.35
 
 # path -> (cell w, cell h, glyphs in character order, colour)
 FONTS = {
@@ -36,8 +38,18 @@ def strip(cell_w, cell_h, glyphs, colour):
             hh = cell_h - 2 * outline - 2
             hh = min(hh, font.fit_height("0", cell_w - 2 * outline - 1, hh))
             x = i * cell_w + cell_w / 2
-            font.draw(ctx, ch, x, (cell_h - hh) / 2 - 0.5, hh, colour, align="centre",
-                      outline=outline, shadow=cell_h >= 20, gloss=cell_h >= 24)
+            # The labels set glyphs a whole cell apart, so a digit narrower
+            # than its cell reads as spaced out ("2 1 4"): widen it towards
+            # the cell, within a limit that keeps the letterform.
+            room = cell_w - 2 * outline - 1
+            natural = font.measure(ch, hh)
+            widen = max(1.0, min(MAX_WIDEN, room / natural)) if natural > 0 else 1.0
+            ctx.save()
+            ctx.translate(x, 0)
+            ctx.scale(widen, 1)
+            font.draw(ctx, ch, 0, (cell_h - hh) / 2 - 0.5, hh, colour, align="centre",
+                      outline=outline / widen, shadow=cell_h >= 20, gloss=cell_h >= 24)
+            ctx.restore()
     return canvas.draw(cell_w * len(glyphs), cell_h, fn)
 
 
