@@ -71,6 +71,8 @@ constexpr float PULSE_TIME = 0.33f;
 // Free props of the prop tutorials.
 constexpr const char* FREE_PICTURE = "UI_free.png";
 constexpr const char* FREE_TAG_NAME = "free_tag";
+// The word is drawn small; on the tag's place it reads as large as a price.
+constexpr float FREE_SCALE = 1.4f;
 
 // The flying icon.
 constexpr int FLIGHT_Z = 1000;
@@ -349,6 +351,7 @@ void PopLayerEnter::addPropGuide() {
     tag->setVisible(false);
     Sprite* free = Sprite::createWithSpriteFrameName(FREE_PICTURE);
     free->setName(FREE_TAG_NAME);
+    free->setScale(FREE_SCALE);
     free->setPosition(tag->getPosition());
     tag->getParent()->addChild(free, tag->getLocalZOrder() + 1);
 }
