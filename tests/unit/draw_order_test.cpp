@@ -50,7 +50,14 @@ using Calls = std::vector<std::string>;
 
 }  // namespace
 
-TEST(DrawOrder, GlobalZDrawsLaterPassesInOrderWithTheirSubtrees) {
+// No frame runs here to drain what the factories handed to the autorelease
+// pool; without this, each test's nodes outlive it and leak at exit.
+class DrawOrder : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::getInstance().drain(); }
+};
+
+TEST_F(DrawOrder, GlobalZDrawsLaterPassesInOrderWithTheirSubtrees) {
     RefPtr<Node> root(Node::create());
     rect(1, root.get());
     LayerColor* high = rect(2, root.get(), 2);
@@ -64,7 +71,7 @@ TEST(DrawOrder, GlobalZDrawsLaterPassesInOrderWithTheirSubtrees) {
     EXPECT_EQ(drawn(root.get()), (Calls{"1", "7", "4", "6", "2", "3", "5"}));
 }
 
-TEST(DrawOrder, ClippingBracketsItsStencilAndContent) {
+TEST_F(DrawOrder, ClippingBracketsItsStencilAndContent) {
     struct Case {
         const char* what;
         bool withStencil, inverted, visible;
@@ -98,7 +105,7 @@ TEST(DrawOrder, ClippingBracketsItsStencilAndContent) {
     }
 }
 
-TEST(DrawOrder, NestedClipsCloseInnerFirst) {
+TEST_F(DrawOrder, NestedClipsCloseInnerFirst) {
     RefPtr<Node> root(Node::create());
     Node* outerStencil = Node::create();
     rect(10, outerStencil);
