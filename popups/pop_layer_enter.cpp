@@ -356,6 +356,14 @@ void PopLayerEnter::addPropGuide() {
     tag->getParent()->addChild(free, tag->getLocalZOrder() + 1);
 }
 
+void PopLayerEnter::restorePriceTag(const char* name) {
+    Widget* tag = widget(name);
+    if (!tag || !tag->getParent()) return;
+    tag->setVisible(true);
+    tag->setLocalZOrder(1);
+    if (Node* free = tag->getParent()->getChildByName(FREE_TAG_NAME)) free->removeFromParent();
+}
+
 void PopLayerEnter::showCoinBuZu() { engine::showMessageBox("", COIN_SHORT_TEXT); }
 
 Vec2 PopLayerEnter::worldCentre(Node* node) const {
@@ -375,60 +383,39 @@ void PopLayerEnter::buyProp(const PropSlot& slot) {
             profile->setPropStock(slot.kind, profile->getPropStock(slot.kind) + 1);
         });
         removeGuide();
-        showStock(slot);
-        buyPropAct(slot.icon, from, true);
-        bubbleAct(slot.priceBubble, 0);
-        if (Widget* tag = widget(slot.priceTag)) {
-            tag->setVisible(true);
-            tag->setLocalZOrder(1);
-            if (Node* free = tag->getParent()->getChildByName(FREE_TAG_NAME)) free->removeFromParent();
+        restorePriceTag(slot.priceTag);
+    } else {
+        int price = enter_rules::priceOf(profile->getPropPrice(slot.kind), _priceFactor);
+        if (profile->getCoin() < price) {
+            showCoinBuZu();
+            return;
         }
-        return;
+        bool paid = profile->atomically([&] {
+            profile->updateCoin(-price);
+            profile->setPropStock(slot.kind, profile->getPropStock(slot.kind) + 1);
+        });
+        if (!paid) return;
     }
-    int price = enter_rules::priceOf(profile->getPropPrice(slot.kind), _priceFactor);
-    if (profile->getCoin() < price) {
-        showCoinBuZu();
-        return;
-    }
-    bool paid = profile->atomically([&] {
-        profile->updateCoin(-price);
-        profile->setPropStock(slot.kind, profile->getPropStock(slot.kind) + 1);
-    });
-    if (!paid) return;
     showStock(slot);
     buyPropAct(slot.icon, from, true);
     bubbleAct(slot.priceBubble, 0);
 }
 
-void PopLayerEnter::menuCallbackHammer(Ref*, Widget::TouchEventType type) {
+void PopLayerEnter::onPropButton(Widget::TouchEventType type, size_t slot) {
     if (!touchEnded(type)) return;
     playButtonSound();
-    buyProp(getPropSlots()[0]);
+    buyProp(getPropSlots()[slot]);
 }
 
-void PopLayerEnter::menuCallbackRefresh(Ref*, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
-    playButtonSound();
-    buyProp(getPropSlots()[1]);
-}
+void PopLayerEnter::menuCallbackHammer(Ref*, Widget::TouchEventType type) { onPropButton(type, 0); }
 
-void PopLayerEnter::menuCallbackAdd(Ref*, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
-    playButtonSound();
-    buyProp(getPropSlots()[2]);
-}
+void PopLayerEnter::menuCallbackRefresh(Ref*, Widget::TouchEventType type) { onPropButton(type, 1); }
 
-void PopLayerEnter::menuCallbackConvert(Ref*, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
-    playButtonSound();
-    buyProp(getPropSlots()[3]);
-}
+void PopLayerEnter::menuCallbackAdd(Ref*, Widget::TouchEventType type) { onPropButton(type, 2); }
 
-void PopLayerEnter::menuCallbackSwap(Ref*, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
-    playButtonSound();
-    buyProp(getPropSlots()[4]);
-}
+void PopLayerEnter::menuCallbackConvert(Ref*, Widget::TouchEventType type) { onPropButton(type, 3); }
+
+void PopLayerEnter::menuCallbackSwap(Ref*, Widget::TouchEventType type) { onPropButton(type, 4); }
 
 int PopLayerEnter::drawBonus(int roll) {
     Random& random = Random::getInstance();
@@ -468,11 +455,7 @@ void PopLayerEnter::menuCallbackRandProp(Ref*, Widget::TouchEventType type) {
         removeGuide();
         buyPropAct(RANDOM_ICON, from, false);
         bubbleAct(RANDOM_BUBBLE, 0);
-        if (Widget* tag = widget(RANDOM_PRICE_TAG)) {
-            tag->setVisible(true);
-            tag->setLocalZOrder(1);
-            if (Node* free = tag->getParent()->getChildByName(FREE_TAG_NAME)) free->removeFromParent();
-        }
+        restorePriceTag(RANDOM_PRICE_TAG);
         return;
     }
     int price = enter_rules::priceOf(_randomPrice, _priceFactor);
@@ -607,12 +590,9 @@ void PopLayerEnter::starActDone() {
 }
 
 void PopLayerEnter::menuCallbackClose(Ref* sender, Widget::TouchEventType type) {
-    if (!touchEnded(type) || isClosing()) {
-        PopBaseLayer::menuCallbackClose(sender, type);
-        return;
-    }
+    bool closing = touchEnded(type) && !isClosing();
     PopBaseLayer::menuCallbackClose(sender, type);
-    if (_mode == MODE_OVER_LEVEL)
+    if (closing && _mode == MODE_OVER_LEVEL)
         if (LevelScene* map = LevelScene::create()) Director::getInstance().replaceSceneWithFade(map, MAP_FADE);
 }
 

@@ -87,12 +87,17 @@ protected:
     bool init(int level, int mode);
 
 private:
+    // A prop button's touch: on its end, the button sound and the purchase
+    // of that row of the prop table.
+    void onPropButton(engine::Widget::TouchEventType type, size_t slot);
     void buyProp(const PropSlot& slot);
     void showStock(const PropSlot& slot);
     // Whether this level's free prop (or dice) is still to be given.
     bool isFreePending(int guideLevel);
     bool isPropGuideShown();
     void removeGuide();
+    // The price tag back in place of the free tag, once the gift is taken.
+    void restorePriceTag(const char* name);
     void addPropGuide();
     void showTimedTarget();
     void addStartShine();
