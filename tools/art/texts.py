@@ -18,18 +18,23 @@ TIPS = [
     "Pop the bubbles floating over the sea map: some of them carry coins, lives or props.",
 ]
 
+# One paragraph for each section of the help page, in its order.
 HELP = [
     "HOW TO PLAY",
-    "Swap two neighbouring pieces to make a line of three or more of the same creature.",
-    "Lines of four make striped pieces, lines of five make a rainbow pearl, and L or T shapes make "
-    "glowing pieces. Set them off by matching them, or swap two of them together.",
+    "Drag a piece onto its neighbour to swap them. A line of three or more of the same creature "
+    "is cleared, the pieces above fall and new ones drop in.",
+    "Four in a line makes a striped piece that clears its whole row or column. An L or T shape "
+    "makes a glowing piece that blasts the squares around it. Five in a line makes a rainbow "
+    "pearl: swap it with a piece to clear every piece of that colour. Swap two specials together "
+    "for a giant blast!",
     "Every level has goals at the top of the screen: collect pieces, melt ice, bring keys down, "
     "rescue the little zacs or defeat the boss before the moves or the time run out.",
     "Reach the score on the bar to earn stars. Three stars is a perfect level, and a full bar gives "
-    "a fourth, shining grade.",
+    "a fourth, shining grade. Stars open the gates on the sea map.",
     "Props help in hard spots: the hammer clears one piece, the magic wand shuffles the board, the "
-    "swap trades two pieces, the magnet turns pieces into one colour and extra moves add five moves.",
-    "A level costs 5 lives. Lives refill by one every five minutes, up to 30.",
+    "swap trades two pieces, the magnet turns pieces into one colour and extra moves give you more moves.",
+    "A level costs 5 lives. Lives refill by one every five minutes, up to 30, even while the game is closed.",
+    "Coins buy lives and props in the shop. Earn them with combos and by popping the bubbles on the sea map.",
 ]
 
 ABOUT = [
