@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/dispatcher.h"
@@ -120,7 +122,8 @@ class HarnessRun : public ::testing::Test {
 protected:
     void SetUp() override {
         _dir = fs::path(testing::TempDir()) /
-               ("harness_run_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("harness_run_" + std::to_string(::getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }

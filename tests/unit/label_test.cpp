@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/files.h"
 #include "engine/image_io.h"
 #include "engine/label.h"
@@ -96,7 +98,7 @@ TEST_F(LabelTest, CharacterMapLabelIsGlyphsWideAndKeepsItsTextWithoutAPicture) {
 
 TEST_F(LabelTest, OversizedPictureIsRefusedAsMissing) {
     std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                 ("tidepool_wide_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png");
+                                 ("tidepool_wide_" + std::to_string(::getpid()) + ".png");
     std::vector<uint8_t> row(size_t(MAX_PICTURE_SIDE + 1) * 4, 255);
     std::string error;
     ASSERT_TRUE(savePNG(file.string(), row.data(), MAX_PICTURE_SIDE + 1, 1, &error)) << error;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/animation.h"
 #include "engine/files.h"
 #include "engine/image_io.h"
@@ -24,7 +26,7 @@ class SpriteSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _dir = std::filesystem::temp_directory_path() /
-               ("tidepool_sheets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("tidepool_sheets_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(_dir);
         std::filesystem::copy_file(TIDEPOOL_TEST_DATA_DIR "/render/sheet.png", _dir / "sheet.png");
