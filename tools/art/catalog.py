@@ -58,6 +58,7 @@ def modules():
     import board
     import effects
     import end_screens
+    import guide
     import hud
     import mapart
     import numbers_fonts
@@ -68,7 +69,7 @@ def modules():
     import popups
     import texts
     import ui
-    return [pieces, board, effects, objects, ui, end_screens, hud, mapart, numbers_fonts, pictures, popups, texts, particles, armatures]
+    return [pieces, board, effects, objects, ui, end_screens, guide, hud, mapart, numbers_fonts, pictures, popups, texts, particles, armatures]
 
 
 def collect():
