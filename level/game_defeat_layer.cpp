@@ -12,6 +12,7 @@
 #include "shell/audio.h"
 #include "shell/game_load_scene.h"
 #include "shell/sdk_func.h"
+#include "ui/screen_helpers.h"
 
 using namespace engine;
 
@@ -34,8 +35,6 @@ constexpr float BOB_DELAY = 0.1f;
 constexpr float BOB_TIME = 0.66f;
 constexpr float BOB_HEIGHT = 10;
 constexpr float MAP_FADE = 1.2f;
-
-bool touchEnded(Widget::TouchEventType type) { return type == Widget::TouchEventType::Ended; }
 
 }  // namespace
 
@@ -77,7 +76,7 @@ void GameDefeatLayer::bubbleAct(float) {
 }
 
 void GameDefeatLayer::menuCallbackRestart(Ref*, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
+    if (!isTouchEnded(type)) return;
     Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
     if (_leaving) return;
     Scene* scene = Director::getInstance().getRunningScene();
@@ -96,7 +95,7 @@ void GameDefeatLayer::menuCallbackRestart(Ref*, Widget::TouchEventType type) {
 }
 
 void GameDefeatLayer::menuCallbackClose(Ref*, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
+    if (!isTouchEnded(type)) return;
     Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
     if (_leaving) return;
     _leaving = true;

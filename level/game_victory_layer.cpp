@@ -20,6 +20,7 @@
 #include "shell/game_load_scene.h"
 #include "shell/sdk_func.h"
 #include "tutorial/game_guide_data.h"
+#include "ui/screen_helpers.h"
 
 using namespace engine;
 
@@ -81,16 +82,6 @@ constexpr float GLOW_JUMP_HEIGHT = 150;
 constexpr float GLOW_SIDE_OFFSET = 30;
 constexpr float CHEST_GLOW_JUMP_TIME = 0.5f;
 constexpr float CHEST_GLOW_JUMP_HEIGHT = 100;
-
-std::string numbered(const char* format, int n) {
-    char name[48];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
-bool touchEnded(Widget::TouchEventType type) { return type == Widget::TouchEventType::Ended; }
-
-void playButtonSound() { Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON); }
 
 }  // namespace
 
@@ -174,13 +165,13 @@ void GameVictoryLayer::showLevelAndScore(int level) {
 }
 
 void GameVictoryLayer::placeStarBubbles() {
-    Widget* second = widget(numbered(BUBBLE_FORMAT, 2));
+    Widget* second = widget(formatNumbered(BUBBLE_FORMAT, 2));
     int y0 = int(second ? second->getPositionY() : 0) + BUBBLE_RISE;
     for (int i = 1; i <= victory::TOP_GRADE; ++i) {
-        Widget* bubble = widget(numbered(BUBBLE_FORMAT, i));
+        Widget* bubble = widget(formatNumbered(BUBBLE_FORMAT, i));
         if (bubble) bubble->setVisible(false);
         if (i > _stars) continue;
-        if (Widget* star = widget(numbered(STAR_FORMAT, i))) star->setVisible(false);
+        if (Widget* star = widget(formatNumbered(STAR_FORMAT, i))) star->setVisible(false);
         if (!bubble) continue;
         bubble->setVisible(true);
         bubble->setPosition(victory::starBubblePosition(i, _stars, y0));
@@ -192,7 +183,7 @@ void GameVictoryLayer::addStar(EventCustom* event) {
     if (!carrier) return;
     int k = carrier->getValue();
     EventDispatcher::getInstance().dispatchCustomEvent("event_up_ui_up", this);
-    Widget* star = widget(numbered(STAR_FORMAT, k + 1));
+    Widget* star = widget(formatNumbered(STAR_FORMAT, k + 1));
     if (!star || !star->getParent()) return;
     Vec2 home = star->getPosition();
     star->setPosition(star->getParent()->convertToNodeSpace(carrier->getPoint()));
@@ -211,8 +202,8 @@ void GameVictoryLayer::addStar(EventCustom* event) {
 
 void GameVictoryLayer::landStar(int k, Vec2 landing) {
     if (k + 1 == _stars) addReward();
-    Widget* bubble = widget(numbered(BUBBLE_FORMAT, k + 1));
-    Widget* star = widget(numbered(STAR_FORMAT, k + 1));
+    Widget* bubble = widget(formatNumbered(BUBBLE_FORMAT, k + 1));
+    Widget* star = widget(formatNumbered(STAR_FORMAT, k + 1));
     if (!bubble || !star) return;
     addBatchedParticles(bubble, STAR_LANDING_EFFECT, landing);
     float d = Random::getInstance().randomInt(0, 1) == 0 ? 1.0f : -1.0f;
@@ -253,8 +244,8 @@ void GameVictoryLayer::addReward() {
         return;
     }
     Widget* plate = widget(REWARD_PLATE);
-    Widget* first = widget(numbered(BUBBLE_FORMAT, 1));
-    Widget* last = widget(numbered(BUBBLE_FORMAT, _stars));
+    Widget* first = widget(formatNumbered(BUBBLE_FORMAT, 1));
+    Widget* last = widget(formatNumbered(BUBBLE_FORMAT, _stars));
     if (!plate || !first || !last) return;
     auto inPlate = [plate](Widget* w) { return plate->convertToNodeSpace(w->getParent()->convertToWorldSpace(w->getPosition())); };
     flyGlows(inPlate(first), inPlate(last), GLOW_DELAY, GLOW_JUMP_TIME, GLOW_JUMP_HEIGHT, GLOW_SIDE_OFFSET);
@@ -277,7 +268,7 @@ void GameVictoryLayer::flyGlows(Vec2 livesFrom, Vec2 coinsFrom, float delay, flo
 }
 
 void GameVictoryLayer::menuCallbackBaoXiang(Ref*, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
+    if (!isTouchEnded(type)) return;
     playButtonSound();
     Widget* chest = widget(CHEST_BUTTON);
     if (!chest) return;
@@ -300,7 +291,7 @@ void GameVictoryLayer::menuCallbackBaoXiang(Ref*, Widget::TouchEventType type) {
 }
 
 void GameVictoryLayer::menuCallbackNextLevel(Ref*, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
+    if (!isTouchEnded(type)) return;
     playButtonSound();
     if (!_menuEnabled) return;
     menuTouchDisable();
@@ -322,7 +313,7 @@ void GameVictoryLayer::nextLevel(int level) {
 }
 
 void GameVictoryLayer::menuCallbackClose(Ref*, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
+    if (!isTouchEnded(type)) return;
     playButtonSound();
     if (!_menuEnabled) return;
     menuTouchDisable();

@@ -24,6 +24,7 @@
 #include "tutorial/game_guide_data.h"
 #if __has_include("tutorial/game_guide_layer.h")
 #include "tutorial/game_guide_layer.h"
+#include "ui/screen_helpers.h"
 #define TIDEPOOL_HAS_GUIDE_LAYER 1
 #endif
 
@@ -133,16 +134,6 @@ constexpr float FIREWORK_TIME = 0.4f;
 // The level whose first showing is recorded.
 constexpr int RECORDED_FIRST_VISIT_LEVEL = 3;
 
-std::string numbered(const char* format, int n) {
-    char name[48];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
-bool touchEnded(Widget::TouchEventType type) { return type == Widget::TouchEventType::Ended; }
-
-void playButtonSound() { Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON); }
-
 void dispatch(const char* name) { EventDispatcher::getInstance().dispatchCustomEvent(name); }
 
 Node* runningScene() { return Director::getInstance().getRunningScene(); }
@@ -204,8 +195,8 @@ bool PopLayerEnter::init(int level, int mode) {
     addStartShine();
     for (const PropSlot& slot : getPropSlots()) showStock(slot);
     for (int i = 1; i <= GOAL_SLOTS; ++i) {
-        if (Widget* icon = widget(numbered(GOAL_ICON_FORMAT, i))) icon->setVisible(false);
-        if (Widget* count = widget(numbered(GOAL_COUNT_FORMAT, i))) count->setVisible(false);
+        if (Widget* icon = widget(formatNumbered(GOAL_ICON_FORMAT, i))) icon->setVisible(false);
+        if (Widget* count = widget(formatNumbered(GOAL_COUNT_FORMAT, i))) count->setVisible(false);
     }
     if (!_timedLevel) taseBanner();
 
@@ -219,7 +210,7 @@ bool PopLayerEnter::init(int level, int mode) {
 
 void PopLayerEnter::showTimedTarget() {
     for (int i = 1; i <= GOAL_SLOTS; ++i)
-        if (Widget* frame = widget(numbered(GOAL_FRAME_FORMAT, i))) frame->setVisible(false);
+        if (Widget* frame = widget(formatNumbered(GOAL_FRAME_FORMAT, i))) frame->setVisible(false);
     LabelAtlas* target = LabelAtlas::create(std::to_string(GameMap::getInstance()->getTimeModeScore()), TARGET_FONT,
                                             TARGET_GLYPH_W, TARGET_GLYPH_H, '0');
     if (!target) return;
@@ -228,8 +219,8 @@ void PopLayerEnter::showTimedTarget() {
 }
 
 void PopLayerEnter::placeBetweenMiddleGoals(Node* node) {
-    Widget* second = widget(numbered(GOAL_FRAME_FORMAT, 2));
-    Widget* third = widget(numbered(GOAL_FRAME_FORMAT, 3));
+    Widget* second = widget(formatNumbered(GOAL_FRAME_FORMAT, 2));
+    Widget* third = widget(formatNumbered(GOAL_FRAME_FORMAT, 3));
     if (!second || !third || !second->getParent()) return;
     node->setAnchorPoint({0.5f, 0.5f});
     node->setPosition((second->getPosition() + third->getPosition()) * 0.5f);
@@ -240,7 +231,7 @@ void PopLayerEnter::taseBanner() {
     LevelMapData* mapData = LevelMapData::getInstance();
     if (mapData->isBossLv(_level)) {
         for (int i = 1; i <= GOAL_SLOTS; ++i)
-            if (Widget* frame = widget(numbered(GOAL_FRAME_FORMAT, i))) frame->setVisible(false);
+            if (Widget* frame = widget(formatNumbered(GOAL_FRAME_FORMAT, i))) frame->setVisible(false);
         const char* picture = OTHER_BOSS;
         float scale = 1.0f;
         if (mapData->isShuiguanBossLv(_level)) picture = SHUIGUAN_BOSS, scale = SMALL_BOSS_SCALE;
@@ -256,13 +247,13 @@ void PopLayerEnter::taseBanner() {
         auto [type, count] = map->getTask(i - 1);
         const char* icon = enter_rules::taskIcon(type);
         if (!icon) continue;
-        Widget* holder = widget(numbered(GOAL_ICON_FORMAT, i));
+        Widget* holder = widget(formatNumbered(GOAL_ICON_FORMAT, i));
         if (holder && holder->getParent()) {
             Sprite* sprite = Sprite::createWithSpriteFrameName(icon);
             sprite->setPosition(holder->getPosition());
             holder->getParent()->addChild(sprite, holder->getLocalZOrder());
         }
-        if (TextAtlas* label = widgetTextAtlas(numbered(GOAL_COUNT_FORMAT, i))) {
+        if (TextAtlas* label = widgetTextAtlas(formatNumbered(GOAL_COUNT_FORMAT, i))) {
             label->setVisible(true);
             label->setString(std::to_string(count));
         }
@@ -402,7 +393,7 @@ void PopLayerEnter::buyProp(const PropSlot& slot) {
 }
 
 void PopLayerEnter::onPropButton(Widget::TouchEventType type, size_t slot) {
-    if (!touchEnded(type)) return;
+    if (!isTouchEnded(type)) return;
     playButtonSound();
     buyProp(getPropSlots()[slot]);
 }
@@ -434,7 +425,7 @@ void PopLayerEnter::randomProp(int roll) {
 }
 
 void PopLayerEnter::menuCallbackRandProp(Ref*, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
+    if (!isTouchEnded(type)) return;
     playButtonSound();
     UserData* profile = UserData::getInstance();
     Widget* button = widget(RANDOM_BUTTON);
@@ -534,7 +525,7 @@ void PopLayerEnter::randomPropTitle(int value) {
 }
 
 void PopLayerEnter::menuCallbackStart(Ref*, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
+    if (!isTouchEnded(type)) return;
     playButtonSound();
     // Once started the popup is on its way out: later taps change nothing
     // (not even opening the shop over the level's loading).
@@ -590,7 +581,7 @@ void PopLayerEnter::starActDone() {
 }
 
 void PopLayerEnter::menuCallbackClose(Ref* sender, Widget::TouchEventType type) {
-    bool closing = touchEnded(type) && !isClosing();
+    bool closing = isTouchEnded(type) && !isClosing();
     PopBaseLayer::menuCallbackClose(sender, type);
     if (closing && _mode == MODE_OVER_LEVEL)
         if (LevelScene* map = LevelScene::create()) Director::getInstance().replaceSceneWithFade(map, MAP_FADE);

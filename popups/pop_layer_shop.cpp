@@ -13,6 +13,7 @@
 #include "shell/audio.h"
 #include "shell/res_string.h"
 #include "ui/number_label.h"
+#include "ui/screen_helpers.h"
 
 using namespace engine;
 
@@ -49,8 +50,6 @@ struct Bubble {
 constexpr Bubble PROP_BUBBLES[] = {{"Image_qipao_chuizi", 0.66f},  {"Image_qipao_shuaxin", 0.74f},
                                    {"Image_qipao_shijian", 0.82f}, {"Image_qipao_bianhua", 0.9f},
                                    {"Image_qipao_jiaohuan", 0.98f}};
-
-bool touchEnded(Widget::TouchEventType type) { return type == Widget::TouchEventType::Ended; }
 
 }  // namespace
 
@@ -143,7 +142,7 @@ bool PopLayerShop::initWithPage(ShopPage page) {
 }
 
 void PopLayerShop::buttonCallback(Ref* sender, Widget::TouchEventType type) {
-    if (!touchEnded(type)) return;
+    if (!isTouchEnded(type)) return;
     Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
     auto* button = dynamic_cast<Widget*>(sender);
     if (!button) return;

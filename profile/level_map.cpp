@@ -21,6 +21,7 @@
 #include "profile/map_rules.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
+#include "ui/screen_helpers.h"
 
 namespace {
 
@@ -165,12 +166,6 @@ constexpr float REWARD_FLY_RATE = 2;
 constexpr float SQUASH_TIME = 0.3f;
 constexpr float SQUASH_RETURN = 0.2f;
 
-std::string formatted(const char* pattern, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, n);
-    return text;
-}
-
 engine::Sprite* frameSprite(const char* frame, Vec2 at, Vec2 anchor = {0.5f, 0.5f}) {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
     sprite->setAnchorPoint(anchor);
@@ -295,7 +290,7 @@ void LevelMap::addDecorations() {
     crab->runAction(forever(engine::Sequence::create(there, engine::DelayTime::create(CRAB_REST), back)));
 
     auto decorate = [this](int picture, float y, bool right, bool bubbles) {
-        engine::Sprite* d = frameSprite(formatted(DECORATION, picture).c_str(), {right ? VIEW_WIDTH : 0, y},
+        engine::Sprite* d = frameSprite(formatNumbered(DECORATION, picture).c_str(), {right ? VIEW_WIDTH : 0, y},
                                         {right ? 1.0f : 0.0f, 0});
         if (bubbles) {
             engine::ParticleSystem* p = engine::ParticleSystem::create(DECORATION_BUBBLES);
@@ -414,7 +409,7 @@ void LevelMap::addBossNode(int level, Vec2 position) {
 }
 
 void LevelMap::addGrade(engine::Button* node, int grade) {
-    node->addChild(frameSprite(formatted(GRADE_GLOW, grade).c_str(), GRADE_GLOW_AT), -1);
+    node->addChild(frameSprite(formatNumbered(GRADE_GLOW, grade).c_str(), GRADE_GLOW_AT), -1);
     node->addChild(frameSprite(STAR_BAR, STAR_BAR_AT), STAR_BAR_Z);
     for (int i = 1; i <= grade; ++i) {
         map_rules::StarPlace place = map_rules::starOnArc(i, grade);
