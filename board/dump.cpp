@@ -42,10 +42,9 @@ std::optional<std::string> describe(engine::Ref* object) {
 
 }  // namespace
 
+// Set again by every board: a harness run clears what the game registered when
+// it ends, and a later board in the same process still needs it.
 void GameLayer::registerWithHarness() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
     engine::Harness::setObjectDescriber(describe);
     engine::Harness::setBoardDumper([]() -> std::optional<Json> {
         GameLayer* board = GameLayer::getRunning();

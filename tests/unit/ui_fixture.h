@@ -11,6 +11,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/sprite_frame.h"
+#include "engine/texture.h"
 #include "engine/ui/layout_loader.h"
 #include "tests/unit/core_fixture.h"
 
@@ -33,6 +34,10 @@ protected:
         engine::setLogSink(nullptr);
         engine::LayoutLoader::purge();
         CoreTest::TearDown();
+        // The caches go by name: left filled, this folder's "digits.png" would
+        // stand in for another test's picture of that name.
+        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+        engine::TextureCache::getInstance().removeAllTextures();
         engine::FileUtils::getInstance().setSearchPaths(_savedPaths);
     }
 
