@@ -22,9 +22,9 @@
 #include "shell/audio.h"
 #include "shell/game_load_scene.h"
 #include "tutorial/game_guide_data.h"
+#include "ui/screen_helpers.h"
 #if __has_include("tutorial/game_guide_layer.h")
 #include "tutorial/game_guide_layer.h"
-#include "ui/screen_helpers.h"
 #define TIDEPOOL_HAS_GUIDE_LAYER 1
 #endif
 
