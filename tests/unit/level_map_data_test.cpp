@@ -75,6 +75,7 @@ TEST_F(LevelMapDataTest, BadFilesGiveAMapWithoutLevels) {
 // marker on every gate level, climbing the map in level order.
 TEST_F(LevelMapDataTest, ShippedMapPlacesEveryShippedLevel) {
     engine::FileUtils::getInstance().setSearchPaths({engine::FileUtils::findShippedDataFolder()});
+    LevelMapData::purge();  // read the shipped list, not one an earlier test left
     LevelMapData& data = *LevelMapData::getInstance();
     ASSERT_GT(data.getMaxLevel(), 0);
     auto text = engine::FileUtils::getInstance().getStringFromFile("LvMaps.tmx");
