@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/engine_reset.h"
 #include "board/game_map.h"
 #include "engine/action.h"
 #include "engine/director.h"
@@ -50,11 +51,7 @@ protected:
         engine::setLogSink(nullptr);
     }
     static void resetEngine() {
-        engine::Director::getInstance().reset();
-        engine::ActionManager::getInstance().removeAllActions();
-        engine::Scheduler::getInstance().unscheduleAll();
-        engine::EventDispatcher::getInstance().removeAllEventListeners();
-        engine::AutoreleasePool::getInstance().drain();
+        test_support::resetEngineState();
     }
 
     // Loads a level of these rows (9, or 11 with the extra rows).

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "tests/unit/engine_reset.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/dispatcher.h"
@@ -43,11 +44,7 @@ protected:
     void TearDown() override { resetCore(); }
 
     static void resetCore() {
-        engine::Director::getInstance().reset();
-        engine::ActionManager::getInstance().removeAllActions();
-        engine::Scheduler::getInstance().unscheduleAll();
-        engine::EventDispatcher::getInstance().removeAllEventListeners();
-        engine::AutoreleasePool::getInstance().drain();
+        test_support::resetEngineState();
     }
 
     // One frame of dt seconds.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/engine_reset.h"
 #include "board/game_map.h"
 #include "engine/director.h"
 #include "engine/dispatcher.h"
@@ -49,11 +50,7 @@ protected:
         ShellTest::TearDown();
     }
     static void resetEngine() {
-        engine::Director::getInstance().reset();
-        engine::ActionManager::getInstance().removeAllActions();
-        engine::Scheduler::getInstance().unscheduleAll();
-        engine::EventDispatcher::getInstance().removeAllEventListeners();
-        engine::AutoreleasePool::getInstance().drain();
+        test_support::resetEngineState();
     }
     void frame() { engine::Director::getInstance().mainLoop(engine::Director::FRAME_INTERVAL); }
     void runFor(double seconds) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/engine_reset.h"
 #include "board/game_layer.h"
 #include "board/game_map.h"
 #include "engine/director.h"
@@ -62,11 +63,7 @@ protected:
         ShellTest::TearDown();
     }
     static void resetEngine() {
-        engine::Director::getInstance().reset();
-        engine::ActionManager::getInstance().removeAllActions();
-        engine::Scheduler::getInstance().unscheduleAll();
-        engine::EventDispatcher::getInstance().removeAllEventListeners();
-        engine::AutoreleasePool::getInstance().drain();
+        test_support::resetEngineState();
     }
     void frame() {
         engine::Director::getInstance().mainLoop(engine::Director::FRAME_INTERVAL);

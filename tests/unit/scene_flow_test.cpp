@@ -1,5 +1,6 @@
 #include <string>
 
+#include "tests/unit/engine_reset.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/dispatcher.h"
@@ -26,11 +27,7 @@ protected:
         ShellTest::TearDown();
     }
     static void resetEngine() {
-        engine::Director::getInstance().reset();
-        engine::ActionManager::getInstance().removeAllActions();
-        engine::Scheduler::getInstance().unscheduleAll();
-        engine::EventDispatcher::getInstance().removeAllEventListeners();
-        engine::AutoreleasePool::getInstance().drain();
+        test_support::resetEngineState();
     }
     static engine::Director& director() { return engine::Director::getInstance(); }
     // Whole frames until `seconds` of game time have passed since the start.
