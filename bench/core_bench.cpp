@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/action.h"
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/director.h"
-#include "engine/dispatcher.h"
-#include "engine/ease.h"
-#include "engine/scene.h"
-#include "engine/scheduler.h"
+#include "engine/core/action.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/ease.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
 
 using namespace engine;
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/harness.h"
-#include "engine/log.h"
-#include "engine/scheduler.h"
+#include "engine/harness/harness.h"
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
 #include "shell/app_delegate.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "engine/node.h"
-#include "engine/particles.h"
-#include "engine/physics.h"
-#include "engine/ref.h"
-#include "engine/scene.h"
-#include "engine/sprite_frame.h"
-#include "engine/texture.h"
+#include "engine/core/node.h"
+#include "engine/render/particles.h"
+#include "engine/core/physics.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/texture.h"
 
 using namespace engine;
 

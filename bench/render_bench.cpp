@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/gl_renderer.h"
-#include "engine/log.h"
-#include "engine/sprite.h"
-#include "engine/window.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
+#include "engine/app/window.h"
 
 using namespace engine;
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/store.h"
+#include "engine/core/log.h"
+#include "engine/core/store.h"
 
 namespace {
 

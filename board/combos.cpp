@@ -4,7 +4,7 @@
 #include "board/game_layer.h"
 #include "board/game_map.h"
 #include "board/rules.h"
-#include "engine/random.h"
+#include "engine/core/random.h"
 #include "shell/audio.h"
 
 using namespace engine;

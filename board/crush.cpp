@@ -7,7 +7,7 @@
 #include "board/game_layer.h"
 #include "board/game_map.h"
 #include "board/rules.h"
-#include "engine/dispatcher.h"
+#include "engine/core/dispatcher.h"
 #include "pieces/point_self.h"
 
 using namespace engine;

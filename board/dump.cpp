@@ -4,25 +4,16 @@
 
 #include "board/game_layer.h"
 #include "board/game_map.h"
-#include "engine/harness.h"
+#include "engine/harness/harness.h"
 #include "pieces/point_self.h"
 
-#if __has_include("level/game_menu_layer.h")
 #include "level/game_menu_layer.h"
-#define TIDEPOOL_HAS_HUD_SCORE 1
-#endif
 
 using engine::Json;
 
 namespace {
 
-int hudScore() {
-#ifdef TIDEPOOL_HAS_HUD_SCORE
-    return GameMenuLayer::ms_score;
-#else
-    return 0;
-#endif
-}
+int hudScore() { return GameMenuLayer::ms_score; }
 
 std::optional<std::string> describe(engine::Ref* object) {
     char text[96];

@@ -10,12 +10,12 @@
 // one-way for the rest of the level.
 #include "board/game_layer.h"
 #include "board/game_map.h"
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/dispatcher.h"
-#include "engine/ease.h"
-#include "engine/event.h"
-#include "engine/random.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/ease.h"
+#include "engine/core/event.h"
+#include "engine/core/random.h"
 #include "shell/sdk_func.h"
 
 using namespace engine;

@@ -5,24 +5,30 @@
 //   setup.cpp      members, construction, set-up from the level, the events
 //   swap.cpp       touches and swapping
 //   match.cpp      match detection and special creation
-//   crush.cpp      crushing, special effects and scoring
+//   combos.cpp     a landed swap: colour bombs, special pairs, lines
+//   crush.cpp      crushing and scoring
+//   specials.cpp   what specials and their combinations clear
 //   fall.cpp       falling and refilling
 //   resolve.cpp    the move resolution loop and the settle check
 //   hint.cpp       hints and reshuffles
-//   props.cpp      props and the pre-level bonus
 //   end.cpp        the end-of-level conversion
-//   obstacles.cpp  overlays, ice, taps, creatures, bombers and the boss
+//   obstacles.cpp  overlays, ice, taps and what a crush does around it
+//   dump.cpp       what the board tells the harness
+//   seams.cpp      stand-ins for what is not built yet: props, creatures,
+//                  the boss, the Zac home
+// Beside it, the pure rules that need no nodes: rules, match_grid,
+// hint_rules, refill, invariants, tile_code, game_map (the level file).
 #include <array>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "board/types.h"
-#include "engine/animation.h"
-#include "engine/geometry.h"
-#include "engine/json.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "engine/render/animation.h"
+#include "engine/core/geometry.h"
+#include "engine/core/json.h"
+#include "engine/core/scene.h"
+#include "engine/render/sprite.h"
 #include "pieces/cell.h"
 #include "pieces/tap.h"
 

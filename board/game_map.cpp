@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "board/tile_code.h"
-#include "engine/files.h"
-#include "engine/log.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
 #include "profile/user_data.h"
 
 using engine::Json;

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "board/types.h"
-#include "engine/json.h"
+#include "engine/core/json.h"
 
 // One boss attack: how many and how likely.
 struct BossAttack {

@@ -9,10 +9,10 @@
 #include "board/hint_rules.h"
 #include "board/rules.h"
 #include "board/tile_code.h"
-#include "engine/dispatcher.h"
-#include "engine/event.h"
-#include "engine/harness.h"
-#include "engine/random.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/event.h"
+#include "engine/harness/harness.h"
+#include "engine/core/random.h"
 
 using engine::EventDispatcher;
 

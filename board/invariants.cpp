@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "board/game_layer.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace {
 

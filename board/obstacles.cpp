@@ -5,9 +5,9 @@
 #include "board/game_layer.h"
 #include "board/game_map.h"
 #include "board/tile_code.h"
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/dispatcher.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/dispatcher.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 

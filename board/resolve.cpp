@@ -10,17 +10,14 @@
 #include "board/game_layer.h"
 #include "board/game_map.h"
 #include "board/invariants.h"
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/dispatcher.h"
-#include "engine/event.h"
-#include "engine/label_atlas.h"
-#include "engine/log.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/event.h"
+#include "engine/render/label_atlas.h"
+#include "engine/core/log.h"
 
-#if __has_include("level/game_menu_layer.h")
 #include "level/game_menu_layer.h"
-#define TIDEPOOL_HAS_HUD_SCORE 1
-#endif
 
 using engine::EventCustom;
 using engine::EventDispatcher;
@@ -51,13 +48,7 @@ constexpr float SCORE_LABEL_LEFT = 200;
 constexpr float SCORE_LABEL_Y = 635;
 constexpr int SCORE_LABEL_Z = 100;
 
-int hudScore() {
-#ifdef TIDEPOOL_HAS_HUD_SCORE
-    return GameMenuLayer::ms_score;
-#else
-    return 0;
-#endif
-}
+int hudScore() { return GameMenuLayer::ms_score; }
 
 }  // namespace
 

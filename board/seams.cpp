@@ -1,10 +1,13 @@
-// Stand-ins for the board's handlers whose own files are still to come, so
-// that the board builds, sets up and settles meanwhile. Each block names the
-// file that takes it over; whoever writes that file deletes the block here.
+// The one place for the stand-ins of what the board does not do yet: props,
+// the creatures, the boss and the Zac home, so that the board builds, sets up
+// and settles meanwhile. Each block names the file that takes it over;
+// whoever writes that file deletes the block here, and the last one deletes
+// this file.
 #include "board/game_layer.h"
-#include "engine/dispatcher.h"
-#include "engine/event.h"
-#include "engine/log.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/event.h"
+#include "engine/core/log.h"
+#include "pieces/cell.h"
 
 using engine::EventCustom;
 
@@ -35,9 +38,42 @@ void GameLayer::addBalloon() {}
 bool GameLayer::bossTurn() { return false; }
 bool GameLayer::isZacBusy() const { return false; }
 
+// --- props.cpp: the board's bonuses 12 and 13 --------------------------------
+void GameLayer::setRandomProp(RandomProp prop) {
+    engine::log("GameLayer: the board bonus %d is not applied yet", prop);
+}
+
 // --- the creatures' set-up: the bomber, the boss and the Zac home ----------
 void GameLayer::createBomber() { engine::log("GameLayer: bomb mode has no bomber yet"); }
 void GameLayer::createBoss() { engine::log("GameLayer: boss mode has no boss yet"); }
 void GameLayer::createZacHome(Coord c, CoordType) {
     engine::log("GameLayer: no Zac home yet for square %d_%d", c.x, c.y);
+}
+
+// --- pieces/creatures.cpp: the creatures' own acts -------------------------
+// Each ends its turn at once without moving, so that the board's creature
+// turn never waits for an act that does not come.
+void Cell::bottleAct() {
+    if (amazedMark) return;
+    autoSwapCellDone();
+}
+
+void Cell::balloonAct() {
+    if (amazedMark) return;
+    autoSwapCellDone();
+}
+
+void Cell::zombieAct() {
+    if (amazedMark || moving) return;
+    if (getSharkZombieCanNotMove() >= 1) {
+        setSharkZombieCanNotMove(getSharkZombieCanNotMove() - 1);
+        return;
+    }
+    autoSwapCellDone();
+}
+
+bool Cell::sharkAct() {
+    if (!sharkActive || moving) return false;
+    if (getSharkZombieCanNotMove() >= 1) setSharkZombieCanNotMove(getSharkZombieCanNotMove() - 1);
+    return false;
 }

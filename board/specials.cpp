@@ -6,10 +6,10 @@
 #include "board/game_layer.h"
 #include "board/game_map.h"
 #include "board/rules.h"
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/ease.h"
-#include "engine/random.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/ease.h"
+#include "engine/core/random.h"
 #include "shell/audio.h"
 
 using namespace engine;

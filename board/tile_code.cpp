@@ -1,6 +1,6 @@
 #include "board/tile_code.h"
 
-#include "engine/random.h"
+#include "engine/core/random.h"
 
 namespace tile {
 

@@ -3,7 +3,7 @@
 // tile code a level file stores for every square.
 #include <string>
 
-#include "engine/geometry.h"
+#include "engine/core/geometry.h"
 
 // A 2D point or vector in design points.
 using Point2 = engine::Vec2;

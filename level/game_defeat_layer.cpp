@@ -1,12 +1,12 @@
 #include "level/game_defeat_layer.h"
 
 #include "board/game_map.h"
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/director.h"
-#include "engine/ease.h"
-#include "engine/random.h"
-#include "level/level_seams.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/director.h"
+#include "engine/core/ease.h"
+#include "engine/core/random.h"
+#include "popups/pop_layer_enter.h"
 #include "pieces/effects.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
@@ -80,7 +80,7 @@ void GameDefeatLayer::menuCallbackRestart(Ref*, Widget::TouchEventType type) {
     Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
     if (_leaving) return;
     Scene* scene = Director::getInstance().getRunningScene();
-    Node* popup = scene ? level_seams::createEnterPopup(GameMap::getInstance()->getLevel(), ENTER_POPUP_MODE) : nullptr;
+    Node* popup = scene ? PopLayerEnter::createWithLevel(GameMap::getInstance()->getLevel(), ENTER_POPUP_MODE) : nullptr;
     // Without the entry popup the ended level would be left with no way out:
     // this popup stays, and close still leads to the map.
     if (!popup) return;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "board/types.h"
-#include "engine/sprite.h"
+#include "engine/render/sprite.h"
 #include "level/hud_rules.h"
 #include "ui/base_layer.h"
 

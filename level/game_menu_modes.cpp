@@ -2,7 +2,7 @@
 // that the display applies. The classic mode needs none of it; these are the
 // seams where the modes' own rules go: the display calls them from set-up,
 // pause and its events, and the modes fill them in.
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "level/game_menu_layer.h"
 
 void GameMenuLayer::setRandomProp(RandomProp prop) {

@@ -5,9 +5,9 @@
 // until then a touched prop button only springs back.
 #include <array>
 
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/ease.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/ease.h"
 #include "level/game_menu_layer.h"
 #include "profile/user_data.h"
 

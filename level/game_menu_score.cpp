@@ -1,14 +1,14 @@
 // The score, the arched bar and the grades it awards as it passes their
 // marks, and the points that fly from the board into the bar's tip.
 
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/armature.h"
-#include "engine/ease.h"
-#include "engine/label_atlas.h"
-#include "engine/particles.h"
-#include "engine/random.h"
-#include "engine/scene.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/media/armature.h"
+#include "engine/core/ease.h"
+#include "engine/render/label_atlas.h"
+#include "engine/render/particles.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "level/game_menu_layer.h"
 #include "pieces/effects.h"
 #include "pieces/point_self.h"

@@ -2,11 +2,11 @@
 // tasks counted from the board's reports.
 #include <cstdio>
 
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/ease.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/ease.h"
+#include "engine/core/scene.h"
+#include "engine/render/sprite.h"
 #include "level/game_menu_layer.h"
 #include "pieces/cell.h"
 #include "pieces/effects.h"

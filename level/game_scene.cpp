@@ -2,20 +2,23 @@
 
 #include "board/game_layer.h"
 #include "board/game_map.h"
-#include "engine/action.h"
-#include "engine/armature.h"
-#include "engine/director.h"
-#include "engine/dispatcher.h"
-#include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/texture.h"
+#include "engine/core/action.h"
+#include "engine/media/armature.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/log.h"
+#include "engine/core/physics.h"
+#include "engine/render/texture.h"
 #include "engine/ui/layout_loader.h"
 #include "level/game_menu_layer.h"
 #include "level/hud_rules.h"
-#include "level/level_seams.h"
+#include "level/game_defeat_layer.h"
+#include "level/game_victory_layer.h"
+#include "pieces/game_phy_layer.h"
+#include "tutorial/game_guide_layer.h"
 #include "level/pop_layer_pause.h"
 #include "level/pop_layer_task.h"
-#include "profile/level_map_data.h"
+#include "map/level_map_data.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/game_end.h"
@@ -72,7 +75,7 @@ bool GameScene::initWithLevel(int level) {
     profile->setRandomProp(0);
 
     registerEvent();
-    if (engine::Node* physics = level_seams::createPhysicsLayer()) addChild(physics, Z_PHYSICS);
+    if (engine::Node* physics = GamePhyLayer::create()) addChild(physics, Z_PHYSICS);
     return true;
 }
 
@@ -115,7 +118,7 @@ void GameScene::taskActionDone(EventCustom*) {
         addRandomProp();
         return;
     }
-    if (engine::Node* guide = level_seams::createGuideLayer()) {
+    if (engine::Node* guide = GameGuideLayer::create()) {
         guide->setLocalZOrder(Z_GUIDE);
         addChild(guide, Z_GUIDE, TAG_GUIDE);
     }
@@ -150,7 +153,7 @@ void GameScene::hideVictoryAnim() {
 void GameScene::addVictoryLayer(EventCustom*) {
     if (!_victoryLayerPending) return;
     _victoryLayerPending = false;
-    if (engine::Node* victory = level_seams::createVictoryLayer(_victoryGrade)) {
+    if (engine::Node* victory = GameVictoryLayer::createWithStars(_victoryGrade)) {
         addChild(victory);
         victory->setLocalZOrder(Z_RESULT);
     }
@@ -167,7 +170,7 @@ void GameScene::showDefeatLayer(EventCustom*) {
             engine::Director::getInstance().replaceSceneWithFade(next, DAILY_FADE);
         return;
     }
-    if (engine::Node* defeat = level_seams::createDefeatLayer()) {
+    if (engine::Node* defeat = GameDefeatLayer::create()) {
         defeat->setLocalZOrder(Z_RESULT);
         addChild(defeat, Z_RESULT);
     }

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "board/types.h"
-#include "engine/scene.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 class EventCustom;

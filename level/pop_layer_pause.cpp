@@ -1,9 +1,9 @@
 #include "level/pop_layer_pause.h"
 
 #include "board/game_map.h"
-#include "engine/director.h"
-#include "engine/dispatcher.h"
-#include "level/level_seams.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
+#include "popups/pop_layer_enter.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/game_load_scene.h"
@@ -59,7 +59,7 @@ void PopLayerPause::menuCallbackRePlay(Ref*, Widget::TouchEventType type) {
     if (isClosing()) return;
     UserData::getInstance()->setSceneIndex(NO_SCENE_INDEX);
     Scene* scene = getScene() ? getScene() : Director::getInstance().getRunningScene();
-    if (Node* enter = level_seams::createEnterPopup(GameMap::getInstance()->getLevel(), ENTER_MODE_REPLAY))
+    if (Node* enter = PopLayerEnter::createWithLevel(GameMap::getInstance()->getLevel(), ENTER_MODE_REPLAY))
         if (scene) scene->addChild(enter, Z_ENTER_POPUP);
     close();
 }

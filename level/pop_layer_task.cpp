@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "board/game_map.h"
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/dispatcher.h"
-#include "engine/ease.h"
-#include "engine/sprite.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/ease.h"
+#include "engine/render/sprite.h"
 #include "level/hud_rules.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"

@@ -1,9 +1,9 @@
 #include "pieces/bubble.h"
 
-#include "engine/actions_instant.h"
-#include "engine/animation.h"
-#include "engine/dispatcher.h"
-#include "engine/random.h"
+#include "engine/core/actions_instant.h"
+#include "engine/render/animation.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/random.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // itself and sends nothing.
 #include <vector>
 
-#include "engine/event.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "engine/core/event.h"
+#include "engine/core/scene.h"
+#include "engine/render/sprite.h"
 
 // What a bubble carries: 0 nothing, 1 a coin, 2 a life, 3..7 the hammer,
 // refresh, swap, add-moves and convert props.

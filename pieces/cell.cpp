@@ -4,10 +4,10 @@
 
 #include "board/game_map.h"
 #include "board/tile_code.h"
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/dispatcher.h"
-#include "engine/event.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/event.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "board/types.h"
-#include "engine/animation.h"
-#include "engine/node.h"
-#include "engine/renderer.h"
-#include "engine/sprite.h"
+#include "engine/render/animation.h"
+#include "engine/core/node.h"
+#include "engine/core/renderer.h"
+#include "engine/render/sprite.h"
 
 namespace engine {
 class EventCustom;

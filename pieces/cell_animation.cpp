@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/dispatcher.h"
-#include "engine/ease.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/ease.h"
 #include "pieces/cell.h"
 
 using namespace engine;

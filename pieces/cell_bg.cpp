@@ -2,8 +2,8 @@
 
 #include "board/game_map.h"
 #include "board/tile_code.h"
-#include "engine/sprite.h"
-#include "engine/sprite_frame.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_frame.h"
 
 namespace {
 

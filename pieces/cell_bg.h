@@ -8,7 +8,7 @@
 #include <string>
 
 #include "board/types.h"
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 class CellBg : public engine::Node {
 public:

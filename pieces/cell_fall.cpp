@@ -3,9 +3,9 @@
 // board already computes the next ones.
 #include "board/game_map.h"
 #include "board/tile_code.h"
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/ease.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/ease.h"
 #include "pieces/cell.h"
 
 using namespace engine;

@@ -1,19 +1,15 @@
 // What the special kinds do by themselves: automatic swaps, bubbles taking a
 // new colour, bites counting down, the grey phase and the boss's reward
-// marks.
-//
-// The four creature acts (bottleAct, balloonAct, zombieAct, sharkAct) are
-// stand-ins for now: each ends its turn at once without moving, so that the
-// board's creature turn never waits for an act that does not come.
+// marks. The creatures' own acts are not built yet (board/seams.cpp).
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/dispatcher.h"
-#include "engine/label_atlas.h"
-#include "engine/random.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/dispatcher.h"
+#include "engine/render/label_atlas.h"
+#include "engine/core/random.h"
 #include "pieces/cell.h"
 
 using namespace engine;
@@ -28,31 +24,6 @@ LabelAtlas* markLabel(int number) {
     return LabelAtlas::create(std::to_string(number), MARK_DIGITS, MARK_DIGIT_WIDTH, MARK_DIGIT_HEIGHT, '0');
 }
 }  // namespace
-
-void Cell::bottleAct() {
-    if (amazedMark) return;
-    autoSwapCellDone();
-}
-
-void Cell::balloonAct() {
-    if (amazedMark) return;
-    autoSwapCellDone();
-}
-
-void Cell::zombieAct() {
-    if (amazedMark || moving) return;
-    if (getSharkZombieCanNotMove() >= 1) {
-        setSharkZombieCanNotMove(getSharkZombieCanNotMove() - 1);
-        return;
-    }
-    autoSwapCellDone();
-}
-
-bool Cell::sharkAct() {
-    if (!sharkActive || moving) return false;
-    if (getSharkZombieCanNotMove() >= 1) setSharkZombieCanNotMove(getSharkZombieCanNotMove() - 1);
-    return false;
-}
 
 void Cell::setBittenByZombie() {
     if (bittenByZombie) return;

@@ -1,8 +1,8 @@
 #include "pieces/effects.h"
 
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/particles.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/render/particles.h"
 
 void addSelfRemovingParticles(engine::Node* parent, const std::string& file, Point2 position) {
     if (!parent) return;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "board/types.h"
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // Starts a particle effect on `parent` at `position` that removes itself when
 // it is finished; a missing file is reported and nothing is shown.

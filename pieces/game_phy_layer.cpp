@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/animation.h"
-#include "engine/dispatcher.h"
-#include "engine/ease.h"
-#include "engine/label_atlas.h"
-#include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/random.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/render/animation.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/ease.h"
+#include "engine/render/label_atlas.h"
+#include "engine/core/log.h"
+#include "engine/core/physics.h"
+#include "engine/core/random.h"
 #include "pieces/cell.h"
 #include "pieces/effects.h"
 

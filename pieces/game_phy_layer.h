@@ -13,8 +13,8 @@
 #include <string>
 
 #include "board/types.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "engine/core/scene.h"
+#include "engine/render/sprite.h"
 
 namespace engine {
 class EventCustom;

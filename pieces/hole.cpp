@@ -1,8 +1,8 @@
 #include "pieces/hole.h"
 
 #include "board/tile_code.h"
-#include "engine/actions_interval.h"
-#include "engine/animation.h"
+#include "engine/core/actions_interval.h"
+#include "engine/render/animation.h"
 
 namespace {
 constexpr const char* GLOW_STEM = "hole";

@@ -2,8 +2,8 @@
 // The glowing hole that marks a gap, a portal end or an entry point of the
 // board.
 #include "board/types.h"
-#include "engine/node.h"
-#include "engine/sprite.h"
+#include "engine/core/node.h"
+#include "engine/render/sprite.h"
 
 class Hole : public engine::Node {
 public:

@@ -2,7 +2,7 @@
 // A tiny node that carries a number and a position from the board to the
 // head-up display inside an event (a score popping up on a square).
 #include "board/types.h"
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 class PointSelf : public engine::Node {
 public:

@@ -3,8 +3,8 @@
 // piece can be selected or swapped below it); crushing pieces next to it
 // turns it off and on again.
 #include "board/types.h"
-#include "engine/node.h"
-#include "engine/sprite.h"
+#include "engine/core/node.h"
+#include "engine/render/sprite.h"
 
 class Tap : public engine::Node {
 public:

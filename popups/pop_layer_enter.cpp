@@ -3,30 +3,27 @@
 #include <cstdio>
 
 #include "board/game_map.h"
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/animation.h"
-#include "engine/clipping.h"
-#include "engine/director.h"
-#include "engine/ease.h"
-#include "engine/label_atlas.h"
-#include "engine/log.h"
-#include "engine/message_box.h"
-#include "engine/random.h"
-#include "engine/sprite.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/render/animation.h"
+#include "engine/render/clipping.h"
+#include "engine/core/director.h"
+#include "engine/core/ease.h"
+#include "engine/render/label_atlas.h"
+#include "engine/core/log.h"
+#include "engine/app/message_box.h"
+#include "engine/core/random.h"
+#include "engine/render/sprite.h"
 #include "popups/enter_rules.h"
 #include "popups/pop_layer_shop.h"
-#include "profile/level_map_data.h"
-#include "profile/level_scene.h"
+#include "map/level_map_data.h"
+#include "map/level_scene.h"
 #include "profile/m_time.h"
 #include "shell/audio.h"
 #include "shell/game_load_scene.h"
 #include "tutorial/game_guide_data.h"
 #include "ui/screen_helpers.h"
-#if __has_include("tutorial/game_guide_layer.h")
 #include "tutorial/game_guide_layer.h"
-#define TIDEPOOL_HAS_GUIDE_LAYER 1
-#endif
 
 using namespace engine;
 
@@ -327,10 +324,8 @@ void PopLayerEnter::removeGuide() { removeChildByTag(GUIDE_TAG); }
 void PopLayerEnter::addPropGuide() {
     int guide = _level + PROP_GUIDE_BASE;
     if (UserData::getInstance()->isGuideDone(guide)) return;
-#ifdef TIDEPOOL_HAS_GUIDE_LAYER
     if (GameGuideData::getInstance()->isGuideLevelPop(guide))
         if (Node* overlay = GameGuideLayer::create(guide)) addChild(overlay, GUIDE_TAG, GUIDE_TAG);
-#endif
     // The price tag of the prop (or dice) given free here says so, whether
     // or not the tutorial overlay is there to point at it.
     const char* tagName = nullptr;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "engine/ui/text.h"
 #include "shell/res_string.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/message_box.h"
+#include "engine/app/message_box.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/res_string.h"

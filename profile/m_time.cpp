@@ -4,9 +4,9 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/clock.h"
-#include "engine/log.h"
-#include "engine/scheduler.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
 #include "profile/user_data.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ref.h"
+#include "engine/core/ref.h"
 
 class MTime : public engine::Ref {
 public:

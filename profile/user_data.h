@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/ref.h"
+#include "engine/core/ref.h"
 
 // The five stocked props; each has a permanent and a per-level stock.
 enum class PropKind { Add, Swap, Hammer, Refresh, Convert };

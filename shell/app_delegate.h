@@ -7,7 +7,7 @@
 // the others may still write to it while they go).
 #include <memory>
 
-#include "engine/application.h"
+#include "engine/app/application.h"
 
 class AppDelegate : public engine::ApplicationDelegate {
 public:

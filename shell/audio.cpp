@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/audio_engine.h"
-#include "engine/files.h"
+#include "engine/media/audio_engine.h"
+#include "engine/core/files.h"
 #include "profile/user_data.h"
 
 namespace {

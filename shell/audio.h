@@ -1,7 +1,7 @@
 #pragma once
 // The single place that plays music and sound effects and keeps the player's
 // sound settings in the profile.
-#include "engine/ref.h"
+#include "engine/core/ref.h"
 
 // The number of a sound effect; the numbers in use are listed where they are
 // asked for (every button press asks for 22).

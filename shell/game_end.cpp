@@ -1,9 +1,9 @@
 #include "shell/game_end.h"
 
-#include "engine/director.h"
-#include "engine/dispatcher.h"
-#include "engine/sprite.h"
-#include "profile/level_scene.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
+#include "engine/render/sprite.h"
+#include "map/level_scene.h"
 
 namespace {
 constexpr float FADE_TO_MAP = 1.0f;

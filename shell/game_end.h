@@ -2,7 +2,7 @@
 // The end-of-game screen, shown over the level scene after the last level of
 // the map is won. It ignores touches for its first 2 s; the first touch
 // after that goes to the world map.
-#include "engine/scene.h"
+#include "engine/core/scene.h"
 
 class GameEnd : public engine::LayerColor {
 public:

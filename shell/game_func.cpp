@@ -1,7 +1,7 @@
 #include "shell/game_func.h"
 
-#include "engine/director.h"
-#include "engine/dispatcher.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
 #include "shell/jni_bridge.h"
 #include "shell/main_thread_queue.h"
 

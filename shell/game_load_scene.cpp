@@ -4,15 +4,15 @@
 #include <charconv>
 #include <cstdio>
 
-#include "engine/director.h"
-#include "engine/dispatcher.h"
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/sprite.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
+#include "engine/render/label.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/layout_loader.h"
 #include "level/game_scene.h"
-#include "profile/level_scene.h"
+#include "map/level_scene.h"
 #include "profile/user_data.h"
 #include "shell/res_string.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The loading scene between the world map and a level: the title, a tip and
 // cycling dots, then after 3 s, whatever the player does, the next scene.
-#include "engine/scene.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 class Label;

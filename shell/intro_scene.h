@@ -1,7 +1,7 @@
 #pragma once
 // The intro: the title picture with bobbing decorations, the shared sprite
 // sheets loaded, and a start button that leaves for the world map once.
-#include "engine/scene.h"
+#include "engine/core/scene.h"
 #include "engine/ui/widget.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "shell/main_thread_queue.h"
 
-#include "engine/scheduler.h"
+#include "engine/core/scheduler.h"
 
 namespace {
 constexpr const char* DRAIN_KEY = "MainThreadQueue::drain";

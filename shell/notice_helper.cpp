@@ -1,6 +1,6 @@
 #include "shell/notice_helper.h"
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "shell/jni_bridge.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The Java side's lives notification: while the game is in the background
 // it may tell the player when the lives are full again.
-#include "engine/ref.h"
+#include "engine/core/ref.h"
 
 class NoticeHelper : public engine::Ref {
 public:

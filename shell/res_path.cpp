@@ -1,8 +1,8 @@
 #include "shell/res_path.h"
 
-#include "engine/files.h"
-#include "engine/json.h"
-#include "engine/log.h"
+#include "engine/core/files.h"
+#include "engine/core/json.h"
+#include "engine/core/log.h"
 #include "shell/res_string.h"
 
 namespace {

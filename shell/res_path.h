@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ref.h"
+#include "engine/core/ref.h"
 
 class ResPath : public engine::Ref {
 public:

@@ -1,7 +1,7 @@
 #include "shell/res_string.h"
 
-#include "engine/files.h"
-#include "engine/log.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
 
 namespace {
 ResString* s_instance = nullptr;

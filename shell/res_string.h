@@ -3,8 +3,8 @@
 // of key to UTF-8 text).
 #include <string>
 
-#include "engine/json.h"
-#include "engine/ref.h"
+#include "engine/core/json.h"
+#include "engine/core/ref.h"
 
 // What the resource tables answer for anything they do not have: a key that
 // is missing or not a text, a path index out of range, a file that is

@@ -1,7 +1,7 @@
 #include "shell/time_mark.h"
 
-#include "engine/clock.h"
-#include "engine/log.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
 
 void logTimeMark(const char* tag) {
     engine::LocalDateTime now = engine::getLocalDateTime();

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "engine/files.h"
-#include "engine/log.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
 
 using engine::Json;
 

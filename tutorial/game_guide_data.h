@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "board/types.h"
-#include "engine/json.h"
+#include "engine/core/json.h"
 
 // One square of a tutorial step: board column, row and the swipe direction
 // the player must make from it (0: only uncovered, not playable).

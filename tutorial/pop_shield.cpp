@@ -1,11 +1,8 @@
 #include "tutorial/pop_shield.h"
 
-#include "engine/dispatcher.h"
-#include "engine/log.h"
-#if __has_include("tutorial/game_guide_layer.h")
+#include "engine/core/dispatcher.h"
+#include "engine/core/log.h"
 #include "tutorial/game_guide_layer.h"
-#define TIDEPOOL_HAS_GUIDE_LAYER 1
-#endif
 
 PopShield* PopShield::create() {
     auto* shield = new PopShield();
@@ -42,11 +39,7 @@ void PopShield::AddGuide(engine::EventCustom* event) {
     scheduleOnce(
         [this, id](float) {
             removeChildByTag(GUIDE_TAG);
-#ifdef TIDEPOOL_HAS_GUIDE_LAYER
             if (engine::Node* guide = GameGuideLayer::create(id)) addChild(guide, GUIDE_TAG, GUIDE_TAG);
-#else
-            engine::log("PopShield::AddGuide %d: the tutorial overlay is not built yet", id);
-#endif
         },
         GUIDE_DELAY, "PopShield::AddGuide");
 }

@@ -5,8 +5,8 @@
 // it comes back from a level, and it lets touches through again once a level
 // is offered ("go_next_level_game"). A tutorial may block it again
 // ("re_guide_level_map") or open over it ("add_guide_level_map").
-#include "engine/event.h"
-#include "engine/scene.h"
+#include "engine/core/event.h"
+#include "engine/core/scene.h"
 
 class PopShield : public engine::Layer {
 public:

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "engine/action.h"
-#include "engine/director.h"
+#include "engine/core/action.h"
+#include "engine/core/director.h"
 #include "engine/ui/layout_loader.h"
 #include "shell/sdk_func.h"
 

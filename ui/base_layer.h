@@ -14,8 +14,8 @@
 // loader's shared state.
 #include <string>
 
-#include "engine/dispatcher.h"
-#include "engine/scene.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/image_view.h"

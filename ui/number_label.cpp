@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/actions_interval.h"
+#include "engine/core/actions_interval.h"
 
 using namespace engine;
 

@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/label_atlas.h"
-#include "engine/node.h"
+#include "engine/render/label_atlas.h"
+#include "engine/core/node.h"
 #include "engine/ui/table_view.h"
 
 // The engine's table view with a stored view size, a way to stop a roll and

@@ -1,9 +1,9 @@
 #include "ui/pop_base_layer.h"
 
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/ease.h"
-#include "engine/particles.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/ease.h"
+#include "engine/render/particles.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 

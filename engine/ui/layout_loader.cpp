@@ -8,10 +8,10 @@
 #include <optional>
 #include <set>
 
-#include "engine/director.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/sprite_frame.h"
+#include "engine/core/director.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/render/sprite_frame.h"
 #include "engine/ui/button.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/image_view.h"

@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/json.h"
-#include "engine/ref.h"
+#include "engine/core/json.h"
+#include "engine/core/ref.h"
 #include "engine/ui/timeline.h"
 #include "engine/ui/widget.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/actions_instant.h"
-#include "engine/director.h"
-#include "engine/ease.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/director.h"
+#include "engine/core/ease.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/label.h"
+#include "engine/render/label.h"
 #include "engine/ui/widget.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/label_atlas.h"
+#include "engine/render/label_atlas.h"
 #include "engine/ui/widget.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions_interval.h"
+#include "engine/core/actions_interval.h"
 #include "engine/ui/widget.h"
 
 namespace engine {

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/action.h"
-#include "engine/ease.h"
-#include "engine/node.h"
+#include "engine/core/action.h"
+#include "engine/core/ease.h"
+#include "engine/core/node.h"
 
 namespace engine {
 

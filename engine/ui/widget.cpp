@@ -1,7 +1,7 @@
 #include "engine/ui/widget.h"
 
-#include "engine/dispatcher.h"
-#include "engine/renderer.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/renderer.h"
 
 namespace engine {
 

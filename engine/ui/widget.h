@@ -22,8 +22,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/event.h"
-#include "engine/node.h"
+#include "engine/core/event.h"
+#include "engine/core/node.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/sprite.h"
-#include "engine/texture.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 

@@ -7,10 +7,10 @@
 // it should show.
 #include <string>
 
-#include "engine/geometry.h"
-#include "engine/ref.h"
-#include "engine/renderer.h"
-#include "engine/sprite_frame.h"
+#include "engine/core/geometry.h"
+#include "engine/core/ref.h"
+#include "engine/core/renderer.h"
+#include "engine/render/sprite_frame.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/director.h"
-#include "engine/dispatcher.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
 #include "shell/app_delegate.h"
 #include "shell/game_func.h"
 #include "shell/jni_bridge.h"

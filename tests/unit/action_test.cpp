@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions_instant.h"
-#include "engine/actions_interval.h"
-#include "engine/ease.h"
+#include "engine/core/actions_instant.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/ease.h"
 #include "tests/unit/core_fixture.h"
 
 using namespace engine;

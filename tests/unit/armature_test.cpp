@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "engine/armature.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/sprite.h"
-#include "engine/sprite_frame.h"
-#include "engine/texture.h"
+#include "engine/media/armature.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/texture.h"
 
 using namespace engine;
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_engine.h"
-#include "engine/files.h"
-#include "engine/log.h"
+#include "engine/media/audio_engine.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
 
 using namespace engine;
 

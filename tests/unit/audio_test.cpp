@@ -1,6 +1,6 @@
 #include <SDL_mixer.h>
 
-#include "engine/audio_engine.h"
+#include "engine/media/audio_engine.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "engine/particles.h"
-#include "engine/store.h"
+#include "engine/render/particles.h"
+#include "engine/core/store.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "tests/unit/ui_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "engine/dispatcher.h"
+#include "engine/core/dispatcher.h"
 #include "shell/game_func.h"
 #include "shell/jni_bridge.h"
 #include "shell/main_thread_queue.h"

@@ -2,8 +2,8 @@
 
 #include "board/tile_code.h"
 #include "board_fixture.h"
-#include "engine/dispatcher.h"
-#include "engine/event.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/event.h"
 #include "pieces/cell.h"
 
 using board_test::BoardTest;

@@ -5,9 +5,9 @@
 
 #include "board/game_layer.h"
 #include "board_fixture.h"
-#include "engine/dispatcher.h"
-#include "engine/event.h"
-#include "engine/random.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/event.h"
+#include "engine/core/random.h"
 
 namespace {
 

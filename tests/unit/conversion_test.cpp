@@ -11,9 +11,9 @@
 #include "board/game_layer.h"
 #include "board/tile_code.h"
 #include "board_fixture.h"
-#include "engine/event_log.h"
-#include "engine/physics.h"
-#include "engine/random.h"
+#include "engine/harness/event_log.h"
+#include "engine/core/physics.h"
+#include "engine/core/random.h"
 #include "pieces/game_phy_layer.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "tests/unit/engine_reset.h"
-#include "engine/action.h"
-#include "engine/director.h"
-#include "engine/dispatcher.h"
-#include "engine/node.h"
-#include "engine/scene.h"
-#include "engine/scheduler.h"
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
 
 namespace core_test {
 

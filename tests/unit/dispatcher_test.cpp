@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/renderer.h"
-#include "engine/transition.h"
+#include "engine/core/renderer.h"
+#include "engine/core/transition.h"
 #include "tests/unit/core_fixture.h"
 
 using namespace engine;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/clipping.h"
-#include "engine/director.h"
-#include "engine/dispatcher.h"
-#include "engine/files.h"
-#include "engine/message_box.h"
-#include "engine/renderer.h"
-#include "engine/scene.h"
+#include "engine/render/clipping.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/files.h"
+#include "engine/app/message_box.h"
+#include "engine/core/renderer.h"
+#include "engine/core/scene.h"
 
 using namespace engine;
 

@@ -1,11 +1,11 @@
 #pragma once
 // Empties the engine's singletons between tests: the running scene, every
 // action, timer and listener, and the autorelease pool.
-#include "engine/action.h"
-#include "engine/director.h"
-#include "engine/dispatcher.h"
-#include "engine/ref.h"
-#include "engine/scheduler.h"
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/ref.h"
+#include "engine/core/scheduler.h"
 
 namespace test_support {
 

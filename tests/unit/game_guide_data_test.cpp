@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/files.h"
-#include "engine/log.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
 #include "tutorial/game_guide_data.h"
 
 namespace {

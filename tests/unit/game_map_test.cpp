@@ -9,10 +9,10 @@
 
 #include "board/game_map.h"
 #include "board/tile_code.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/store.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/store.h"
 
 using engine::Json;
 

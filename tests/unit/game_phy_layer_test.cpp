@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "board_fixture.h"
-#include "engine/physics.h"
-#include "engine/random.h"
+#include "engine/core/physics.h"
+#include "engine/core/random.h"
 #include "pieces/game_phy_layer.h"
 
 namespace {

@@ -10,13 +10,13 @@
 
 #include <unistd.h>
 
-#include "engine/application.h"
-#include "engine/director.h"
-#include "engine/dispatcher.h"
-#include "engine/files.h"
-#include "engine/harness.h"
-#include "engine/message_box.h"
-#include "engine/scene.h"
+#include "engine/app/application.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/files.h"
+#include "engine/harness/harness.h"
+#include "engine/app/message_box.h"
+#include "engine/core/scene.h"
 
 using namespace engine;
 

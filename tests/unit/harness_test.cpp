@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/clock.h"
-#include "engine/event.h"
-#include "engine/event_log.h"
-#include "engine/harness.h"
-#include "engine/node.h"
-#include "engine/recorder.h"
-#include "engine/script.h"
+#include "engine/core/clock.h"
+#include "engine/core/event.h"
+#include "engine/harness/event_log.h"
+#include "engine/harness/harness.h"
+#include "engine/core/node.h"
+#include "engine/harness/recorder.h"
+#include "engine/harness/script.h"
 
 using namespace engine;
 

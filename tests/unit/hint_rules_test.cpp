@@ -5,7 +5,7 @@
 
 #include "board/hint_rules.h"
 #include "board/tile_code.h"
-#include "engine/random.h"
+#include "engine/core/random.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include <unistd.h>
 
-#include "engine/files.h"
-#include "engine/image_io.h"
-#include "engine/label.h"
-#include "engine/label_atlas.h"
-#include "engine/log.h"
-#include "engine/sprite.h"
+#include "engine/core/files.h"
+#include "engine/render/image_io.h"
+#include "engine/render/label.h"
+#include "engine/render/label_atlas.h"
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
 
 using namespace engine;
 

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "engine/dumps.h"
+#include "engine/harness/dumps.h"
 #include "engine/ui/button.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/image_view.h"

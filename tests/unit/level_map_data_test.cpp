@@ -1,9 +1,9 @@
 #include <set>
 #include <string>
 
-#include "engine/files.h"
-#include "engine/tmx.h"
-#include "profile/level_map_data.h"
+#include "engine/core/files.h"
+#include "engine/media/tmx.h"
+#include "map/level_map_data.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The reward bubbles over the world map: popping, floating away, the
 // launcher's draw, and the rewards paid.
 #include "map_fixture.h"
-#include "profile/level_overstory.h"
+#include "map/level_overstory.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "profile/map_rules.h"
+#include "map/map_rules.h"
 
 namespace {
 

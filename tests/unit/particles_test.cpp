@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/particles.h"
-#include "engine/plist.h"
-#include "engine/renderer.h"
-#include "engine/texture.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/render/particles.h"
+#include "engine/core/plist.h"
+#include "engine/core/renderer.h"
+#include "engine/render/texture.h"
 
 using namespace engine;
 

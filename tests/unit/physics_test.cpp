@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/node.h"
-#include "engine/physics.h"
-#include "engine/ref.h"
-#include "engine/scene.h"
-#include "engine/scheduler.h"
+#include "engine/core/node.h"
+#include "engine/core/physics.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
 
 using namespace engine;
 

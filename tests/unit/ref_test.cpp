@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/node.h"
-#include "engine/ref.h"
+#include "engine/core/node.h"
+#include "engine/core/ref.h"
 
 using namespace engine;
 

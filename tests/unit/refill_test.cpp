@@ -2,7 +2,7 @@
 
 #include "board/refill.h"
 #include "board/tile_code.h"
-#include "engine/random.h"
+#include "engine/core/random.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <functional>
 #include <memory>
 
-#include "engine/clipping.h"
-#include "engine/director.h"
-#include "engine/files.h"
-#include "engine/gl_renderer.h"
-#include "engine/image_io.h"
-#include "engine/label.h"
-#include "engine/label_atlas.h"
-#include "engine/log.h"
-#include "engine/renderer.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
-#include "engine/window.h"
+#include "engine/render/clipping.h"
+#include "engine/core/director.h"
+#include "engine/core/files.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/image_io.h"
+#include "engine/render/label.h"
+#include "engine/render/label_atlas.h"
+#include "engine/core/log.h"
+#include "engine/core/renderer.h"
+#include "engine/core/scene.h"
+#include "engine/render/sprite.h"
+#include "engine/app/window.h"
 
 using namespace engine;
 

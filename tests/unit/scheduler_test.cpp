@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions_instant.h"
+#include "engine/core/actions_instant.h"
 #include "tests/unit/core_fixture.h"
 
 using namespace engine;

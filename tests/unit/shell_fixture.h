@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/files.h"
-#include "engine/store.h"
+#include "engine/core/files.h"
+#include "engine/core/store.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/res_path.h"

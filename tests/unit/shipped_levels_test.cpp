@@ -5,8 +5,8 @@
 
 #include "board/game_map.h"
 #include "board/tile_code.h"
-#include "engine/files.h"
-#include "engine/json.h"
+#include "engine/core/files.h"
+#include "engine/core/json.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include <unistd.h>
 
-#include "engine/animation.h"
-#include "engine/files.h"
-#include "engine/image_io.h"
-#include "engine/log.h"
-#include "engine/plist.h"
-#include "engine/renderer.h"
-#include "engine/sprite.h"
+#include "engine/render/animation.h"
+#include "engine/core/files.h"
+#include "engine/render/image_io.h"
+#include "engine/core/log.h"
+#include "engine/core/plist.h"
+#include "engine/core/renderer.h"
+#include "engine/render/sprite.h"
 
 using namespace engine;
 

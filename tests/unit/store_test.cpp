@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/store.h"
+#include "engine/core/log.h"
+#include "engine/core/store.h"
 
 using namespace engine;
 using namespace std::string_literals;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/ref.h"
-#include "engine/tmx.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/ref.h"
+#include "engine/media/tmx.h"
 
 using namespace engine;
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/dispatcher.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/sprite_frame.h"
-#include "engine/texture.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/texture.h"
 #include "engine/ui/layout_loader.h"
 #include "tests/unit/core_fixture.h"
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/gl_renderer.h"
-#include "engine/image_io.h"
-#include "engine/sprite.h"
-#include "engine/window.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/image_io.h"
+#include "engine/render/sprite.h"
+#include "engine/app/window.h"
 #include "tests/unit/ui_fixture.h"
 #include "ui/pop_base_layer.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/renderer.h"
+#include "engine/core/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/loading_bar.h"

@@ -3,13 +3,13 @@
 // gate), and the menu's clock listener that ends with the map.
 #include <string>
 
-#include "engine/message_box.h"
-#include "engine/sprite.h"
+#include "engine/app/message_box.h"
+#include "engine/render/sprite.h"
 #include "map_fixture.h"
 #include "popups/pop_layer_unlock.h"
-#include "profile/level_map.h"
-#include "profile/level_scene.h"
-#include "profile/map_rules.h"
+#include "map/level_map.h"
+#include "map/level_scene.h"
+#include "map/map_rules.h"
 #include "tutorial/pop_shield.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/files.h"
-#include "engine/json.h"
-#include "engine/ref.h"
-#include "engine/sprite_frame.h"
+#include "engine/core/files.h"
+#include "engine/core/json.h"
+#include "engine/core/ref.h"
+#include "engine/render/sprite_frame.h"
 #include "engine/ui/layout_loader.h"
 
 namespace {

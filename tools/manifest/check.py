@@ -17,7 +17,7 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
-GAME_DIRS = ["shell", "board", "pieces", "level", "profile", "popups", "tutorial", "ui"]
+GAME_DIRS = ["shell", "board", "pieces", "level", "map", "profile", "popups", "tutorial", "ui"]
 RESOURCE = re.compile(r'"([A-Za-z0-9_./-]+\.(?:png|jpg|plist|csb|ExportJson|ogg|json|txt|tmx|fsh))"')
 WIDGET_CALL = re.compile(
     r'\b(?:widgetButton|widgetTextAtlas|widgetCheckBox|widgetImage|widgetLoadingBar|widgetPageView'

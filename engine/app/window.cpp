@@ -1,0 +1,115 @@
+#include "engine/app/window.h"
+
+#include <SDL.h>
+#include <GLES3/gl3.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/image_io.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* WINDOW_TITLE = "Tidepool";
+
+void setError(std::string* error, const std::string& message) {
+    if (error) *error = message;
+}
+
+// The GL driver keeps what it allocates in its own globals and is unloaded
+// when the context goes: its memory would then look leaked to the leak
+// checker in every drawn run. Keeping every library loaded until the process
+// ends costs nothing (it ends soon after) and keeps those pointers reachable.
+int keepLoaded(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+}  // namespace
+
+std::unique_ptr<Window> Window::create(bool headless, std::string* error) {
+    // Headless runs need no display: SDL's offscreen driver gives an EGL
+    // context on a software rasteriser. An explicit SDL_VIDEODRIVER wins.
+    if (headless && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        setError(error, std::string("cannot start video: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    w->_headless = headless;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Size design = Director::getInstance().getWinSize();
+    int width = int(design.width), height = int(design.height);
+    Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
+    w->_window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w->_window) {
+        setError(error, std::string("cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    w->_context = SDL_GL_CreateContext(w->_window);
+    if (!w->_context) {
+        setError(error, std::string("cannot create a GL ES 3 context: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->_window, w->_context);
+    dl_iterate_phdr(keepLoaded, nullptr);
+    if (!headless) SDL_GL_SetSwapInterval(1);
+    std::string glError;
+    w->_renderer = GLRenderer::create(width, height, &glError);
+    if (!w->_renderer) {
+        setError(error, "cannot set up drawing: " + glError);
+        return nullptr;
+    }
+    return w;
+}
+
+Window::~Window() {
+    _renderer.reset();
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Renderer& Window::getRenderer() { return *_renderer; }
+
+void Window::present() {
+    if (_headless) {
+        glFinish();
+        return;
+    }
+    Size drawable = getDrawableSize();
+    _renderer->blitToScreen(int(drawable.width), int(drawable.height));
+    SDL_GL_SwapWindow(_window);
+}
+
+bool Window::saveScreenshot(const std::string& pngPath, std::string* error) {
+    std::vector<uint8_t> pixels;
+    if (!_renderer->readPixels(pixels)) {
+        setError(error, "cannot read the frame back");
+        return false;
+    }
+    return savePNG(pngPath, pixels.data(), _renderer->getWidth(), _renderer->getHeight(), error);
+}
+
+Size Window::getDrawableSize() const {
+    if (_headless || !_window) return {float(_renderer->getWidth()), float(_renderer->getHeight())};
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    return {float(w), float(h)};
+}
+
+}  // namespace engine

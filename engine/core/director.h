@@ -1,0 +1,86 @@
+#pragma once
+// The director runs one scene at a time and steps the game a frame at a time.
+#include <functional>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Node;
+class Renderer;
+class Scene;
+
+class Director {
+public:
+    static constexpr int FRAMES_PER_SECOND = 60;
+    static constexpr double FRAME_INTERVAL = 1.0 / FRAMES_PER_SECOND;
+    static Director& getInstance();
+
+    void runWithScene(Scene* scene);
+    // Replaces the running scene at the start of the next frame.
+    void replaceScene(Scene* scene);
+    // Replaces it through black: the old scene fades out in the first half of
+    // `duration`, the new one in during the second. Input waits until it ends.
+    void replaceSceneWithFade(Scene* scene, float duration);
+    Scene* getRunningScene() const { return _runningScene.get(); }
+    // The scenes that receive input, bottom first: the running scene (or the
+    // transition that shows it) and the overlay.
+    std::vector<Scene*> getScenesForInput() const;
+    bool isInTransition() const { return _transition; }
+
+    // Always running above the scene: the system message box and other
+    // engine-drawn panels.
+    Scene* getOverlay();
+
+    // One frame: a pending scene change, input already dispatched, then the
+    // scheduler and actions, then drawing, then the autorelease pool.
+    void mainLoop(double dt);
+    void drawScene();
+    // The application's fixed-step loop may update several times per display
+    // frame; it turns mainLoop's drawing off and calls drawScene once.
+    void setDrawInMainLoop(bool on) { _drawInMainLoop = on; }
+
+    // While stopped, frames draw nothing and update nothing.
+    void stopAnimation() { _animating = false; }
+    void startAnimation() { _animating = true; }
+    bool isAnimating() const { return _animating; }
+    void end() { _ended = true; }
+    bool isEnded() const { return _ended; }
+
+    void setRenderer(Renderer* renderer) { _renderer = renderer; }
+    Renderer* getRenderer() const { return _renderer; }
+
+    Size getWinSize() const { return _designSize; }
+    Size getVisibleSize() const { return _designSize; }
+    Vec2 getVisibleOrigin() const { return {}; }
+    void setDesignResolutionSize(Size size) { _designSize = size; }
+    void setAnimationInterval(double interval) { _animationInterval = interval; }
+    double getAnimationInterval() const { return _animationInterval; }
+
+    // Frames run so far and the game time they add up to.
+    unsigned long long getFrameCount() const { return _frameCount; }
+    double getTotalTime() const { return _totalTime; }
+
+    // Ends the running scene and forgets every scene (shutdown and tests).
+    void reset();
+
+private:
+    friend class TransitionFade;
+    void setNextScene();
+    void finishTransition(Scene* incoming);
+
+    RefPtr<Scene> _runningScene;
+    RefPtr<Scene> _nextScene;
+    RefPtr<Scene> _overlay;
+    Renderer* _renderer = nullptr;
+    Size _designSize{480, 800};
+    double _animationInterval = FRAME_INTERVAL;
+    bool _animating = true, _ended = false, _transition = false;
+    bool _drawInMainLoop = true;
+    unsigned long long _frameCount = 0;
+    double _totalTime = 0;
+};
+
+}  // namespace engine

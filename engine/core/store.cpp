@@ -1,0 +1,671 @@
+#include "engine/core/store.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+struct KeyValueStore::Stored {
+    Type type = Type::Bool;
+    int64_t number = 0;  // Bool and Int
+    double real = 0;     // Float
+    std::string text;    // String
+};
+
+namespace {
+
+// "TDPL" in the SQLite header marks a file as our profile, so that another
+// program's database handed to us as the profile is recognised as foreign.
+constexpr int32_t kApplicationId = 0x5444504C;
+// The layout of the entries table. A version that changes it raises this
+// number and teaches `checkFormat` to migrate the older files it finds.
+constexpr int kFormatVersion = 1;
+// Another process may hold the write lock for the few milliseconds of its
+// own commit (a second copy of the game); anything longer is a lock that
+// will not go away soon, and the game must not freeze waiting for it.
+constexpr int kBusyTimeoutMs = 500;
+constexpr const char* kSetAsideSuffix = ".damaged-";
+constexpr int kMaxSetAsideNumber = 9999;
+// Files SQLite keeps beside the database; they belong to it and move with it.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// The type codes are part of the file format: reordering Type needs a new
+// format version.
+static_assert(int(KeyValueStore::Type::Bool) == 0 && int(KeyValueStore::Type::Int) == 1 &&
+              int(KeyValueStore::Type::Float) == 2 && int(KeyValueStore::Type::String) == 3);
+
+// No declared type on `value`: it keeps exactly what was bound (a declared
+// type would give it an affinity that turns the string "12" into a number).
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL)"
+    " WITHOUT ROWID;"
+    "PRAGMA application_id = 1413763148;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(kApplicationId == 1413763148 && kFormatVersion == 1, "kCreateSchema is out of date");
+
+enum class Outcome { Ready, ReadOnly, Damaged, Unusable };
+
+bool isDamageCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string describeError(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    int primary = rc & 0xff;
+    bool fromSystem = primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_PERM ||
+                      primary == SQLITE_READONLY || primary == SQLITE_FULL;
+    int systemError = db && fromSystem ? sqlite3_system_errno(db) : 0;
+    if (systemError != 0) text += std::string(" (") + std::strerror(systemError) + ")";
+    return text;
+}
+
+// Runs a statement that returns one value in its first row (a pragma).
+int queryInt(sqlite3* db, const char* sql, int64_t* out) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            *out = sqlite3_column_int64(statement, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+// The first complaint of SQLite's own quick check, or empty when the file
+// passes it.
+int quickCheck(sqlite3* db, std::string* complaint) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            std::string line = text ? reinterpret_cast<const char*>(text) : "";
+            if (line != "ok") *complaint = line;
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+// Is the file a profile of ours in a format this game reads? Creates the
+// schema in a file that holds nothing yet. The schema goes in before the
+// switch to write-ahead logging: a process killed in between leaves either
+// an empty file or a complete schema, never a file that looks foreign.
+Outcome checkFormat(sqlite3* db, bool readOnly, std::string* fault) {
+    int64_t pages = 0, applicationId = 0, version = 0;
+    int rc = queryInt(db, "PRAGMA page_count", &pages);
+    if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA application_id", &applicationId);
+    if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA user_version", &version);
+    if (rc != SQLITE_OK) {
+        *fault = describeError(db, rc);
+        return isDamageCode(rc) ? Outcome::Damaged : Outcome::Unusable;
+    }
+    if (pages == 0) {
+        if (readOnly) {
+            *fault = "cannot create it (read-only)";
+            return Outcome::Unusable;
+        }
+        rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            *fault = "cannot create it: " + describeError(db, rc);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return Outcome::Unusable;
+        }
+        return Outcome::Ready;
+    }
+    if (applicationId != kApplicationId) {
+        *fault = "it holds no profile of this game";
+        return Outcome::Damaged;
+    }
+    if (version > kFormatVersion) {
+        *fault = "it was written by a newer version of the game (format " + std::to_string(version) + ")";
+        return Outcome::Unusable;
+    }
+    if (version < kFormatVersion) {
+        *fault = "unknown format version " + std::to_string(version);
+        return Outcome::Damaged;
+    }
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries LIMIT 0", -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_OK) {
+        *fault = "its table of keys is missing (" + describeError(db, rc) + ")";
+        return isDamageCode(rc) || (rc & 0xff) == SQLITE_ERROR ? Outcome::Damaged : Outcome::Unusable;
+    }
+    return Outcome::Ready;
+}
+
+// Durability. Write-ahead logging with synchronous=NORMAL: a commit is in
+// the log file before it returns, so a killed process (the way a phone ends
+// a game in the background) keeps every write; after a power loss the last
+// commits since the previous checkpoint may be missing, but the file is never
+// torn and a group is never half there. FULL would add a flush to storage on
+// every write, a stall on the main thread many times per victory; `flush` (a
+// checkpoint, synced to storage) is the power-safe point the profile asks for
+// where it matters.
+bool useWriteAheadLog(sqlite3* db, std::string* fault) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    const unsigned char* mode = rc == SQLITE_ROW ? sqlite3_column_text(statement, 0) : nullptr;
+    bool wal = mode && sqlite3_stricmp(reinterpret_cast<const char*>(mode), "wal") == 0;
+    sqlite3_finalize(statement);
+    if (wal) rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (wal && rc == SQLITE_OK) return true;
+    *fault = "cannot switch it to write-ahead logging: " + describeError(db, rc == SQLITE_ROW ? SQLITE_ERROR : rc);
+    return false;
+}
+
+// A URI that opens `path` as a file nobody changes, escaping what a URI
+// would read as its own syntax.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Opens `path` with `flags` and decides whether it can be played on. Only a
+// file SQLite itself calls damaged, or one that is plainly not our profile,
+// counts as damaged; every other failure (permissions, locks, I/O) leaves the
+// file alone. On Ready, and on ReadOnly from a read-only open, `*out` is the
+// open connection; ReadOnly without a connection asks for a read-only open.
+Outcome inspect(const std::string& path, int flags, sqlite3** out, std::string* fault, int* code) {
+    sqlite3* db = nullptr;
+    std::string name = (flags & SQLITE_OPEN_URI) ? immutableUri(path) : path;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    *code = rc;
+    if (rc != SQLITE_OK) {
+        *fault = describeError(db, rc);
+        sqlite3_close(db);
+        return Outcome::Unusable;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Closing must not checkpoint a file that may be about to be set aside:
+    // its content has to stay exactly as we found it. `close` turns this
+    // back on for a healthy store.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // The file is untrusted: no schema trick in it may run unsafe functions
+    // or let SQL write the file's structures directly.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+
+    bool askedReadOnly = (flags & SQLITE_OPEN_READONLY) != 0;
+    std::string complaint;
+    rc = quickCheck(db, &complaint);
+    *code = rc;
+    // A read-write open of a file we may only read falls back to reading,
+    // where a write-ahead log cannot be used without writing beside it; a
+    // read-only open can read it.
+    bool readOnly = askedReadOnly || sqlite3_db_readonly(db, "main") == 1 || (rc & 0xff) == SQLITE_READONLY;
+    Outcome outcome = Outcome::Ready;
+    if (readOnly && !askedReadOnly) {
+        outcome = Outcome::ReadOnly;
+    } else if (rc != SQLITE_OK) {
+        *fault = describeError(db, rc);
+        outcome = isDamageCode(rc) ? Outcome::Damaged : Outcome::Unusable;
+    } else if (!complaint.empty()) {
+        *fault = "it fails the integrity check: " + complaint;
+        outcome = Outcome::Damaged;
+    } else {
+        outcome = checkFormat(db, readOnly, fault);
+        if (outcome == Outcome::Ready && readOnly) outcome = Outcome::ReadOnly;
+        else if (outcome == Outcome::Ready && !useWriteAheadLog(db, fault)) outcome = Outcome::Unusable;
+    }
+    bool keep = outcome == Outcome::Ready || (outcome == Outcome::ReadOnly && askedReadOnly);
+    if (keep) *out = db;
+    else sqlite3_close(db);
+    return outcome;
+}
+
+Outcome openChecked(const std::string& path, sqlite3** out, std::string* fault) {
+    *out = nullptr;
+    int code = SQLITE_OK;
+    Outcome outcome = inspect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, out, fault, &code);
+    if (outcome == Outcome::ReadOnly) outcome = inspect(path, SQLITE_OPEN_READONLY, out, fault, &code);
+    // Reading a write-ahead-logged file needs its index file beside it; in a
+    // folder we may not write, the file can only be read as it stands.
+    if (outcome == Outcome::Unusable && code == SQLITE_READONLY_DIRECTORY)
+        outcome = inspect(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, out, fault, &code);
+    return outcome;
+}
+
+bool anyFileExists(const std::string& base) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(base, error))) return true;
+    for (const char* suffix : kCompanionSuffixes)
+        if (fs::exists(fs::symlink_status(base + suffix, error))) return true;
+    return false;
+}
+
+// Moves a damaged file and its companions to "<path>.damaged-N", N the first
+// number under which none of them exists. The companions go first and come
+// back if one of them cannot move: a log left behind would be replayed into
+// the new store.
+std::optional<std::string> moveAside(const std::string& path, std::string* error) {
+    std::string target;
+    for (int n = 1; target.empty() && n <= kMaxSetAsideNumber; ++n) {
+        std::string candidate = path + kSetAsideSuffix + std::to_string(n);
+        if (!anyFileExists(candidate)) target = candidate;
+    }
+    if (target.empty()) {
+        *error = "every name up to " + path + kSetAsideSuffix + std::to_string(kMaxSetAsideNumber) + " is taken";
+        return std::nullopt;
+    }
+    std::vector<const char*> moved;
+    std::error_code failure;
+    for (const char* suffix : kCompanionSuffixes) {
+        std::error_code ignored;
+        if (!fs::exists(fs::symlink_status(path + suffix, ignored))) continue;
+        fs::rename(path + suffix, target + suffix, failure);
+        if (failure) break;
+        moved.push_back(suffix);
+    }
+    if (!failure) fs::rename(path, target, failure);
+    if (failure) {
+        for (const char* suffix : moved) {
+            std::error_code ignored;
+            fs::rename(target + suffix, path + suffix, ignored);
+        }
+        *error = failure.message();
+        return std::nullopt;
+    }
+    return target;
+}
+
+bool isWholeInt(double value) {
+    return std::isfinite(value) && value == std::trunc(value) &&
+           value >= double(std::numeric_limits<int>::min()) && value <= double(std::numeric_limits<int>::max());
+}
+
+bool fitsInt(int64_t value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+std::string floatText(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// Resets a shared prepared statement when the call that used it ends, on
+// every path.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : _statement(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* _statement;
+};
+
+}  // namespace
+
+KeyValueStore& KeyValueStore::getInstance() {
+    static KeyValueStore instance;
+    return instance;
+}
+
+KeyValueStore::~KeyValueStore() { close(); }
+
+bool KeyValueStore::open(const std::string& path) {
+    close();
+    _path = path;
+    _setAside.reset();
+    std::string fault = "no file name given";
+    sqlite3* db = nullptr;
+    Outcome outcome = Outcome::Unusable;
+    std::error_code error;
+    fs::file_status status = path.empty() ? fs::file_status() : fs::status(path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        fault = "it is not a regular file";  // a folder or device is never ours to move aside
+    } else if (!path.empty()) {
+        fs::path folder = fs::path(path).parent_path();
+        if (!folder.empty()) fs::create_directories(folder, error);  // a failure shows up as the open's own error
+        outcome = openChecked(path, &db, &fault);
+    }
+    if (outcome == Outcome::Damaged) {
+        std::string moveError;
+        std::optional<std::string> aside = moveAside(path, &moveError);
+        if (!aside) {
+            log("store: %s is damaged (%s) and cannot be moved aside (%s); playing without saving this session",
+                path.c_str(), fault.c_str(), moveError.c_str());
+            useMemory(nullptr);
+            return false;
+        }
+        _setAside = aside;
+        log("store: %s is damaged (%s); moved it to %s and started a new profile", path.c_str(), fault.c_str(),
+            aside->c_str());
+        outcome = openChecked(path, &db, &fault);
+    }
+    if (outcome == Outcome::Ready) {
+        if (useFile(db)) return true;
+        db = nullptr;  // closed by useFile
+        fault = "its statements cannot be prepared";
+    }
+    if (outcome == Outcome::ReadOnly) {
+        log("store: %s is read-only; playing this session on a copy in memory, nothing will be saved",
+            path.c_str());
+    } else {
+        log("store: cannot use %s (%s); playing without saving this session", path.c_str(), fault.c_str());
+    }
+    useMemory(db);
+    if (db) sqlite3_close(db);
+    return false;
+}
+
+bool KeyValueStore::useFile(sqlite3* db) {
+    _db = db;
+    _persistent = true;
+    if (prepareStatements()) return true;
+    close();
+    return false;
+}
+
+void KeyValueStore::useMemory(sqlite3* copyFrom) {
+    auto openMemory = [] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) return db;
+        sqlite3_close(db);
+        return static_cast<sqlite3*>(nullptr);
+    };
+    sqlite3* db = openMemory();
+    bool copied = false;
+    if (db && copyFrom) {
+        sqlite3_backup* backup = sqlite3_backup_init(db, "main", copyFrom, "main");
+        copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        sqlite3_backup_finish(backup);
+        if (!copied) {  // start from nothing rather than from part of a copy
+            sqlite3_close(db);
+            db = openMemory();
+        }
+    }
+    if (db && !copied && sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    if (!db) return;
+    _db = db;
+    _persistent = false;
+    if (!prepareStatements()) close();
+}
+
+bool KeyValueStore::prepareStatements() {
+    struct Wanted {
+        sqlite3_stmt** slot;
+        const char* sql;
+    };
+    const Wanted wanted[] = {
+        {&_selectOne, "SELECT type, value FROM entries WHERE key = ?1"},
+        {&_selectAll, "SELECT key, type, value FROM entries ORDER BY key"},
+        {&_upsert,
+         "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3)"
+         " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&_delete, "DELETE FROM entries WHERE key = ?1"},
+    };
+    for (const Wanted& one : wanted) {
+        if (sqlite3_prepare_v3(_db, one.sql, -1, SQLITE_PREPARE_PERSISTENT, one.slot, nullptr) != SQLITE_OK) {
+            log("store: cannot prepare the store's statements: %s", sqlite3_errmsg(_db));
+            return false;
+        }
+    }
+    return true;
+}
+
+void KeyValueStore::close() {
+    if (!_db) return;
+    rollbackAll();
+    _groupDepth = 0;
+    _groupFailed = false;
+    _flushPending = false;
+    for (sqlite3_stmt** slot : {&_selectOne, &_selectAll, &_upsert, &_delete}) {
+        sqlite3_finalize(*slot);
+        *slot = nullptr;
+    }
+    // A healthy store is checkpointed on close, which also removes its log.
+    if (_persistent) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_close(_db);
+    _db = nullptr;
+    _persistent = false;
+}
+
+void KeyValueStore::rollbackAll() {
+    // SQLite may have rolled back by itself after a failed write.
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool KeyValueStore::execute(const char* sql) {
+    int rc = sqlite3_exec(_db, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    log("store: \"%s\" failed on %s: %s", sql, _path.c_str(), describeError(_db, rc).c_str());
+    return false;
+}
+
+std::optional<KeyValueStore::Stored> KeyValueStore::read(const std::string& key) const {
+    if (!_db) return std::nullopt;
+    StatementUse use(_selectOne);
+    sqlite3_bind_text(_selectOne, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(_selectOne);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) log("store: cannot read %s from %s: %s", key.c_str(), _path.c_str(), sqlite3_errmsg(_db));
+        return std::nullopt;
+    }
+    int code = sqlite3_column_int(_selectOne, 0);
+    int storage = sqlite3_column_type(_selectOne, 1);
+    Stored stored;
+    switch (code) {
+    case int(Type::Bool):
+    case int(Type::Int):
+        stored.number = sqlite3_column_int64(_selectOne, 1);
+        if (storage != SQLITE_INTEGER || !fitsInt(stored.number)) return std::nullopt;
+        break;
+    case int(Type::Float):
+        stored.real = sqlite3_column_double(_selectOne, 1);
+        if (storage != SQLITE_FLOAT) return std::nullopt;
+        break;
+    case int(Type::String): {
+        if (storage != SQLITE_TEXT) return std::nullopt;
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(_selectOne, 1));
+        stored.text.assign(text ? text : "", size_t(sqlite3_column_bytes(_selectOne, 1)));
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    stored.type = Type(code);
+    return stored;
+}
+
+bool KeyValueStore::getBool(const std::string& key, bool fallback) const {
+    std::optional<Stored> stored = read(key);
+    if (!stored || (stored->type != Type::Bool && stored->type != Type::Int)) return fallback;
+    return stored->number != 0;
+}
+
+int KeyValueStore::getInt(const std::string& key, int fallback) const {
+    std::optional<Stored> stored = read(key);
+    if (!stored) return fallback;
+    if (stored->type == Type::Bool) return stored->number != 0 ? 1 : 0;
+    if (stored->type == Type::Int) return int(stored->number);
+    if (stored->type == Type::Float && isWholeInt(stored->real)) return int(stored->real);
+    return fallback;
+}
+
+float KeyValueStore::getFloat(const std::string& key, float fallback) const {
+    std::optional<Stored> stored = read(key);
+    if (!stored) return fallback;
+    if (stored->type == Type::Float) return float(stored->real);
+    if (stored->type == Type::Int) return float(stored->number);
+    return fallback;
+}
+
+std::string KeyValueStore::getString(const std::string& key, const std::string& fallback) const {
+    std::optional<Stored> stored = read(key);
+    return stored && stored->type == Type::String ? stored->text : fallback;
+}
+
+bool KeyValueStore::hasKey(const std::string& key) const { return read(key).has_value(); }
+
+void KeyValueStore::write(const std::string& key, Type type,
+                          const std::function<int(sqlite3_stmt*, int)>& bindValue) {
+    if (!_db) {
+        log("store: no store is open; %s was not saved", key.c_str());
+        return;
+    }
+    // The group will roll back anyway; a later write must not reach the file
+    // on its own.
+    if (_groupFailed) return;
+    StatementUse use(_upsert);
+    sqlite3_bind_text(_upsert, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(_upsert, 2, int(type));
+    bindValue(_upsert, 3);
+    int rc = sqlite3_step(_upsert);
+    if (rc == SQLITE_DONE) return;
+    log("store: cannot save %s to %s: %s", key.c_str(), _path.c_str(), describeError(_db, rc).c_str());
+    if (_groupDepth > 0) _groupFailed = true;
+}
+
+void KeyValueStore::setBool(const std::string& key, bool value) {
+    write(key, Type::Bool, [value](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value ? 1 : 0); });
+}
+
+void KeyValueStore::setInt(const std::string& key, int value) {
+    write(key, Type::Int, [value](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value); });
+}
+
+void KeyValueStore::setFloat(const std::string& key, float value) {
+    if (!std::isfinite(value)) {
+        log("store: refusing to save %s: %s is not a finite number", key.c_str(), floatText(value).c_str());
+        return;
+    }
+    write(key, Type::Float, [value](sqlite3_stmt* s, int i) { return sqlite3_bind_double(s, i, double(value)); });
+}
+
+void KeyValueStore::setString(const std::string& key, const std::string& value) {
+    write(key, Type::String, [&value](sqlite3_stmt* s, int i) {
+        return sqlite3_bind_text(s, i, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    });
+}
+
+void KeyValueStore::removeKey(const std::string& key) {
+    if (!_db || _groupFailed) return;
+    StatementUse use(_delete);
+    sqlite3_bind_text(_delete, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(_delete);
+    if (rc == SQLITE_DONE) return;
+    log("store: cannot remove %s from %s: %s", key.c_str(), _path.c_str(), describeError(_db, rc).c_str());
+    if (_groupDepth > 0) _groupFailed = true;
+}
+
+// The outermost group is a transaction that takes the write lock at once
+// (so its commit cannot meet a lock), nested groups are savepoints, so that
+// an exception undoes exactly the group it left.
+bool KeyValueStore::atomically(const std::function<void()>& writes) {
+    if (!_db || _groupFailed) return false;
+    bool outermost = _groupDepth == 0;
+    if (!execute(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested")) {
+        if (!outermost) _groupFailed = true;
+        return false;
+    }
+    ++_groupDepth;
+    try {
+        writes();
+    } catch (...) {
+        if (!_db) throw;  // `writes` closed the store, which rolled back
+        --_groupDepth;
+        if (outermost) {
+            rollbackAll();
+            _groupFailed = false;
+            _flushPending = false;
+        } else if (!execute("ROLLBACK TO nested") || !execute("RELEASE nested")) {
+            _groupFailed = true;
+        }
+        throw;
+    }
+    if (!_db) return false;
+    --_groupDepth;
+    if (!outermost) {
+        if (!_groupFailed && !execute("RELEASE nested")) _groupFailed = true;
+        return !_groupFailed;
+    }
+    bool committed = !_groupFailed && execute("COMMIT");
+    if (!committed) rollbackAll();
+    _groupFailed = false;
+    if (_flushPending) {
+        _flushPending = false;
+        flush();
+    }
+    return committed;
+}
+
+void KeyValueStore::flush() {
+    if (!isPersistent()) return;
+    // A checkpoint cannot run inside our own open transaction; it waits for
+    // the outermost group to end.
+    if (_groupDepth > 0) {
+        _flushPending = true;
+        return;
+    }
+    int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) log("store: cannot checkpoint %s: %s", _path.c_str(), describeError(_db, rc).c_str());
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::getAll() const {
+    std::vector<Entry> entries;
+    if (!_db) return entries;
+    StatementUse use(_selectAll);
+    int rc;
+    while ((rc = sqlite3_step(_selectAll)) == SQLITE_ROW) {
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(_selectAll, 0));
+        std::string key(keyText ? keyText : "", size_t(sqlite3_column_bytes(_selectAll, 0)));
+        // One decoder for single reads and dumps, so that both agree on what
+        // a row holds.
+        std::optional<Stored> stored = read(key);
+        if (!stored) continue;
+        Entry entry{key, stored->type, {}};
+        switch (stored->type) {
+        case Type::Bool: entry.text = stored->number != 0 ? "true" : "false"; break;
+        case Type::Int: entry.text = std::to_string(stored->number); break;
+        case Type::Float: entry.text = floatText(float(stored->real)); break;
+        case Type::String: entry.text = stored->text; break;
+        }
+        entries.push_back(std::move(entry));
+    }
+    if (rc != SQLITE_DONE) log("store: cannot list %s: %s", _path.c_str(), sqlite3_errmsg(_db));
+    return entries;
+}
+
+}  // namespace engine

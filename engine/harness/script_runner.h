@@ -1,0 +1,48 @@
+#pragma once
+// Plays a script against the running application: each command runs the
+// frames it needs and checks what it should, in virtual time.
+#include <optional>
+#include <string>
+
+#include "engine/harness/script.h"
+
+namespace engine {
+
+class Application;
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(Application& app) : _app(app) {}
+
+    // Runs the commands in order. Stops early, without error, at `quit` or
+    // when the game ends. Input still pending at the end is not delivered.
+    std::optional<ScriptError> run(const Script& script);
+
+    bool hasQuit() const { return _quit; }
+
+    // Every custom event dispatched (the harness's event observer).
+    void noteEvent(const std::string& name);
+
+private:
+    // Each returns false with the reason in `error`.
+    bool execute(const ScriptCommand& command, std::string* error);
+    bool runUntil(const ScriptCommand& command, std::string* error);
+    bool press(const ScriptCommand& command, std::string* error);
+    bool setProfileKey(const ScriptCommand& command, std::string* error);
+    bool autoplay(const ScriptCommand& command, std::string* error);
+    bool screenshot(const ScriptCommand& command, std::string* error);
+    bool dump(const ScriptCommand& command, std::string* error);
+    bool queueInputs(const std::vector<InputEvent>& inputs, const std::string& verb, std::string* error);
+
+    void runFrame();
+    void runFrames(long long count);
+    bool isStopped() const;
+
+    Application& _app;
+    bool _fingerDown = false;
+    bool _quit = false;
+    std::string _awaitedEvent;
+    bool _awaitedSeen = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/render/texture.h"
+
+#include <GLES2/gl2.h>
+
+#include "engine/render/gl_renderer.h"
+#include "engine/core/files.h"
+#include "engine/render/image_io.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+void premultiply(const uint8_t* in, size_t pixelCount, std::vector<uint8_t>& out) {
+    out.resize(pixelCount * 4);
+    for (size_t i = 0; i < pixelCount; ++i) {
+        const uint8_t* p = in + i * 4;
+        unsigned a = p[3];
+        uint8_t* q = out.data() + i * 4;
+        q[0] = uint8_t((p[0] * a + 127) / 255);
+        q[1] = uint8_t((p[1] * a + 127) / 255);
+        q[2] = uint8_t((p[2] * a + 127) / 255);
+        q[3] = uint8_t(a);
+    }
+}
+}  // namespace
+
+Texture2D* Texture2D::createWithPixels(const uint8_t* pixels, int width, int height) {
+    auto* t = new Texture2D();
+    bool ok = width > 0 && height > 0 && pixels;
+    if (ok) t->setPixels(pixels, width, height);
+    return finishCreate(t, ok);
+}
+
+Texture2D::~Texture2D() {
+    // A name from a context that is gone went with it.
+    if (_glName && _glContext == GLRenderer::getContextGeneration()) glDeleteTextures(1, &_glName);
+}
+
+void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) {
+    _width = width;
+    _height = height;
+    premultiply(straightPixels, size_t(width) * size_t(height), _pixels);
+    _opaque = true;
+    for (size_t i = 3; i < _pixels.size() && _opaque; i += 4) _opaque = _pixels[i] == 255;
+    _dirty = true;
+}
+
+unsigned Texture2D::getGLName() {
+    unsigned generation = GLRenderer::getContextGeneration();
+    if (generation == 0) return 0;
+    if (_glContext != generation) {
+        _glName = 0;
+        _glContext = generation;
+        _dirty = true;
+    }
+    if (!_dirty) return _glName;
+    if (!_glName) {
+        glGenTextures(1, &_glName);
+        glBindTexture(GL_TEXTURE_2D, _glName);
+        // Linear filtering without mipmaps: sprites are drawn near their
+        // native size; clamping keeps neighbouring frames of a sheet apart.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, _glName);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+    _dirty = false;
+    return _glName;
+}
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture2D* TextureCache::addImage(const std::string& file) {
+    auto it = _textures.find(file);
+    if (it != _textures.end()) return it->second.get();
+    Image image;
+    std::string error;
+    if (!loadImage(file, image, &error)) {
+        if (FileUtils::getInstance().isFileExist(file)) log("texture: %s", error.c_str());
+        reportMissingResource(file);
+        return nullptr;
+    }
+    Texture2D* texture = Texture2D::createWithPixels(image.pixels.data(), image.width, image.height);
+    if (!texture) {
+        reportMissingResource(file);
+        return nullptr;
+    }
+    texture->setPath(file);
+    _textures[file] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
+    auto it = _textures.find(file);
+    return it == _textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& file) { _textures.erase(file); }
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->getReferenceCount() == 1) it = _textures.erase(it);
+        else ++it;
+    }
+}
+
+void TextureCache::removeAllTextures() { _textures.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// Pictures on the GPU and the cache that shares them by file name.
+//
+// A texture keeps its decoded pixels (premultiplied RGBA8, top row first) and
+// uploads them on first use: sprites can be made before any GL context exists
+// (updates without drawing, unit tests), and a texture outlives the context
+// it was uploaded to (it uploads again to the next one).
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Texture2D : public Ref {
+public:
+    // `pixels` straight-alpha RGBA8, top row first, width * height * 4 bytes.
+    static Texture2D* createWithPixels(const uint8_t* pixels, int width, int height);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    // The size in design points (one point per pixel).
+    Size getContentSize() const { return {float(_width), float(_height)}; }
+    // Where it came from, for dumps and logs ("" when made from pixels).
+    const std::string& getPath() const { return _path; }
+    void setPath(const std::string& path) { _path = path; }
+    // Premultiplied RGBA8, top row first.
+    const std::vector<uint8_t>& getPixels() const { return _pixels; }
+    // Every pixel fully opaque: drawn without blending when untinted by alpha.
+    bool isOpaque() const { return _opaque; }
+    // Replaces the whole picture (labels re-render into their texture).
+    void setPixels(const uint8_t* straightPixels, int width, int height);
+
+    // The GL name in the current context, uploading first when needed; 0 with
+    // no context.
+    unsigned getGLName();
+
+private:
+    Texture2D() = default;
+    std::vector<uint8_t> _pixels;
+    int _width = 0, _height = 0;
+    std::string _path;
+    unsigned _glName = 0;
+    unsigned _glContext = 0;  // the context generation _glName belongs to
+    bool _dirty = true;
+    bool _opaque = false;
+};
+
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+    // The picture under `file` (found through the search path), loaded once;
+    // null, reported as a missing resource, when it is missing or unreadable.
+    Texture2D* addImage(const std::string& file);
+    Texture2D* getTextureForKey(const std::string& file) const;
+    // Drops the cache's hold on one texture (sprites showing it keep it).
+    void removeTextureForKey(const std::string& file);
+    // Drops the textures that nothing else holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t getTextureCount() const { return _textures.size(); }
+
+private:
+    std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+};
+
+}  // namespace engine

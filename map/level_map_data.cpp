@@ -1,0 +1,118 @@
+#include "map/level_map_data.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/core/log.h"
+
+namespace {
+
+LevelMapData* s_instance = nullptr;
+
+bool contains(const std::vector<int>& list, int level) {
+    return std::find(list.begin(), list.end(), level) != list.end();
+}
+
+bool isLevelNumber(const engine::Json& value) {
+    if (!value.is_number_integer()) return false;
+    if (value.is_number_unsigned()) return value.get<unsigned long long>() <= INT32_MAX;
+    long long n = value.get<long long>();
+    return n >= INT32_MIN && n <= INT32_MAX;
+}
+
+// The whole numbers of an array member, in file order; anything else in it
+// is logged and skipped.
+std::vector<int> readLevels(const engine::Json& root, const char* member) {
+    std::vector<int> levels;
+    auto it = root.find(member);
+    if (it == root.end()) return levels;
+    if (!it->is_array()) {
+        engine::log("%s: \"%s\" is not an array; ignored", LevelMapData::FILE_NAME, member);
+        return levels;
+    }
+    for (const engine::Json& element : *it) {
+        if (isLevelNumber(element)) {
+            levels.push_back(element.get<int>());
+        } else {
+            engine::log("%s: \"%s\" holds %s, not a level; skipped", LevelMapData::FILE_NAME, member,
+                        element.dump().c_str());
+        }
+    }
+    return levels;
+}
+
+}  // namespace
+
+LevelMapData* LevelMapData::getInstance() {
+    if (!s_instance) {
+        s_instance = new LevelMapData();
+        s_instance->readFile();
+    }
+    return s_instance;
+}
+
+void LevelMapData::purge() {
+    if (!s_instance) return;
+    LevelMapData* data = s_instance;
+    s_instance = nullptr;
+    data->release();
+}
+
+void LevelMapData::readFile() {
+    std::string error;
+    std::optional<engine::Json> root = engine::readJsonFile(FILE_NAME, &error);
+    if (!root) {
+        engine::log("%s cannot be read (%s): the map has no levels", FILE_NAME, error.c_str());
+        return;
+    }
+    readFrom(*root);
+}
+
+void LevelMapData::readFrom(const engine::Json& root) {
+    if (!root.is_object()) {
+        engine::log("%s is not an object: the map has no levels", FILE_NAME);
+        return;
+    }
+    auto maxLevel = root.find("max_lv");
+    if (maxLevel != root.end()) {
+        if (isLevelNumber(*maxLevel))
+            _maxLevel = maxLevel->get<int>();
+        else
+            engine::log("%s: \"max_lv\" is %s, not a level; the map has no last level", FILE_NAME,
+                        maxLevel->dump().c_str());
+    }
+    _bossLevels = readLevels(root, "bosslvs");
+    _boshiLevels = readLevels(root, "boshiBosslvs");
+    _shuiguanLevels = readLevels(root, "shuiguanBosslvs");
+    _wuyaLevels = readLevels(root, "wuyaBosslvs");
+    _lockLevels = readLevels(root, "locklvs");
+    _bossCoins = readLevels(root, "bosslvs_coin");
+    if (_bossCoins.size() < _bossLevels.size())
+        engine::log("%s: %zu boss levels but %zu coin values; the others give 0 coins", FILE_NAME,
+                    _bossLevels.size(), _bossCoins.size());
+}
+
+bool LevelMapData::isBossLv(int level) const { return contains(_bossLevels, level); }
+bool LevelMapData::isBoshiBossLv(int level) const { return contains(_boshiLevels, level); }
+bool LevelMapData::isShuiguanBossLv(int level) const { return contains(_shuiguanLevels, level); }
+bool LevelMapData::isWuyaBossLv(int level) const { return contains(_wuyaLevels, level); }
+bool LevelMapData::isLockLv(int level) const { return contains(_lockLevels, level); }
+
+int LevelMapData::nearBossLv(int level) const {
+    for (int boss : _bossLevels)
+        if (boss > level) return boss;
+    return 0;
+}
+
+int LevelMapData::nextBossLv(int level) const {
+    auto it = std::find(_bossLevels.begin(), _bossLevels.end(), level);
+    if (it == _bossLevels.end() || it + 1 == _bossLevels.end()) return 0;
+    return *(it + 1);
+}
+
+int LevelMapData::getBossLvCoin(int level) const {
+    size_t index = 0;
+    for (size_t i = 0; i < _bossLevels.size(); ++i)
+        if (_bossLevels[i] == level) index = i;
+    return index < _bossCoins.size() ? _bossCoins[index] : 0;
+}
