@@ -2,8 +2,10 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -12,10 +14,17 @@
 namespace engine {
 
 namespace {
-// Quads per batch: the index buffer is 16-bit, and a batch this size covers a
-// full board (81 pieces, their tiles and overlays) several times over.
-constexpr size_t MAX_QUADS = 4096;
-constexpr int MAX_CLIP_DEPTH = 8;  // one stencil bit per nested clip
+// What the vertex and index buffers hold at first; they grow with the frame.
+constexpr size_t INITIAL_QUADS = 4096;
+constexpr int STENCIL_BITS = 8;  // one bit per nested stencil clip
+// A clip shape that is a union of upright rectangles is redrawn as at most
+// this many disjoint rectangles; a more ragged one keeps its own quads.
+constexpr size_t MAX_SHAPE_RECTS = 256;
+// Damaged rectangles of a frame are merged down to this many; each costs a
+// pass over the frame's batches.
+constexpr size_t MAX_DAMAGE_RECTS = 4;
+// Past this share of the screen, a damaged frame is drawn whole.
+constexpr double WHOLE_FRAME_SHARE = 0.6;
 constexpr const char* GREY_SHADER_FILE = "Shaders/grey.fsh";
 
 enum Attribute : unsigned { ATTRIB_POSITION = 0, ATTRIB_TEXCOORD = 1, ATTRIB_COLOR = 2 };
@@ -115,6 +124,7 @@ unsigned link(const char* fragmentSource, const char* what, std::string* error) 
 uint8_t premultiplied(uint8_t channel, uint8_t alpha) { return uint8_t((channel * alpha + 127) / 255); }
 }  // namespace
 
+
 unsigned GLRenderer::getContextGeneration() { return s_liveGeneration; }
 
 std::unique_ptr<GLRenderer> GLRenderer::create(int width, int height, std::string* error) {
@@ -127,6 +137,7 @@ GLRenderer::~GLRenderer() {
     if (_generation != s_liveGeneration) return;
     for (const Program* p : {&_normal, &_grey, &_stencil})
         if (p->id) glDeleteProgram(p->id);
+    glDeleteVertexArrays(1, &_vertexArray);
     glDeleteBuffers(1, &_vertexBuffer);
     glDeleteBuffers(1, &_indexBuffer);
     glDeleteTextures(1, &_whiteTexture);
@@ -158,21 +169,27 @@ bool GLRenderer::initGL(int width, int height, std::string* error) {
     }
     if (!buildPrograms(error)) return false;
 
-    std::vector<uint16_t> indices(MAX_QUADS * 6);
-    for (size_t q = 0; q < MAX_QUADS; ++q) {
-        uint16_t v = uint16_t(q * 4);
-        // bl, br, tl, tr: two triangles sharing the diagonal br-tl.
-        uint16_t quad[6] = {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 2), uint16_t(v + 1), uint16_t(v + 3)};
-        std::memcpy(&indices[q * 6], quad, sizeof quad);
-    }
-    glGenBuffers(1, &_indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    // The vertex layout is set once: every frame's vertices go into the same
+    // buffer, drawn by offsets into one index buffer.
+    glGenVertexArrays(1, &_vertexArray);
+    glBindVertexArray(_vertexArray);
     glGenBuffers(1, &_vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(MAX_QUADS * 4 * sizeof(PackedVertex)), nullptr, GL_STREAM_DRAW);
-    _vertices.reserve(MAX_QUADS * 4);
+    glGenBuffers(1, &_indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    const GLsizei stride = sizeof(PackedVertex);
+    glEnableVertexAttribArray(ATTRIB_POSITION);
+    glEnableVertexAttribArray(ATTRIB_TEXCOORD);
+    glEnableVertexAttribArray(ATTRIB_COLOR);
+    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, x)));
+    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, u)));
+    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, r)));
+    ensureIndexCapacity(INITIAL_QUADS);
+    _vertices.reserve(INITIAL_QUADS * 4);
+    _previousVertices.reserve(INITIAL_QUADS * 4);
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenSamplers(1, &_nearestSampler);
@@ -189,7 +206,6 @@ bool GLRenderer::initGL(int width, int height, std::string* error) {
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     return true;
 }
@@ -217,75 +233,41 @@ bool GLRenderer::buildPrograms(std::string* error) {
     return true;
 }
 
+void GLRenderer::ensureIndexCapacity(size_t quads) {
+    if (quads <= _indexQuads) return;
+    size_t capacity = std::max(quads, _indexQuads * 2);
+    std::vector<uint32_t> indices(capacity * 6);
+    for (size_t q = 0; q < capacity; ++q) {
+        uint32_t v = uint32_t(q * 4);
+        // bl, br, tl, tr: two triangles sharing the diagonal br-tl.
+        uint32_t quad[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
+        std::memcpy(&indices[q * 6], quad, sizeof quad);
+    }
+    glBindVertexArray(_vertexArray);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    _indexQuads = capacity;
+}
+
+void GLRenderer::setClearColor(const Color4B& color) { _clearColor = color; }
+
+// --- recording ----------------------------------------------------------------
+
 void GLRenderer::beginFrame() {
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glViewport(0, 0, _width, _height);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glDisable(GL_STENCIL_TEST);
-    glClearColor(_clearColor.r / 255.f, _clearColor.g / 255.f, _clearColor.b / 255.f, _clearColor.a / 255.f);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    _inFrame = true;
     _vertices.clear();
-    _batchTexture = 0;
-    _mode = Mode::QUADS;
-    _clipDepth = 0;
-    _clipInverted.clear();
+    _commands.clear();
+    _clips.clear();
+    _stencilOpen = false;
     _drawCalls = 0;
-    _currentProgram = nullptr;
-    _blending = -1;
 }
 
 void GLRenderer::endFrame() {
-    flush();
+    if (!_inFrame) return;
+    _inFrame = false;
+    submit();
     _lastDrawCalls = _drawCalls;
-}
-
-const GLRenderer::Program& GLRenderer::programFor(ShaderState shader) const {
-    if (_mode == Mode::STENCIL) return _stencil;
-    return shader == ShaderState::GREY ? _grey : _normal;
-}
-
-void GLRenderer::useProgram(const Program& program) {
-    if (_currentProgram == &program) return;
-    glUseProgram(program.id);
-    _currentProgram = &program;
-}
-
-void GLRenderer::flush() {
-    if (_vertices.empty()) return;
-    const Program& program = programFor(_batchShader);
-    useProgram(program);
-    if (_mode == Mode::STENCIL)
-        glUniform1f(program.threshold, _stencilThreshold >= 1 ? -1.0f : _stencilThreshold);
-    if (int(!_batchOpaque) != _blending) {
-        _blending = !_batchOpaque;
-        if (_blending) glEnable(GL_BLEND);
-        else glDisable(GL_BLEND);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _batchTexture);
-    glBindSampler(0, _batchExact ? _nearestSampler : 0);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    // New storage for every batch (the driver recycles it): rewriting a
-    // buffer that an earlier draw of the frame still reads would wait for
-    // that draw to be rasterised.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(PackedVertex)), _vertices.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    const GLsizei stride = sizeof(PackedVertex);
-    glEnableVertexAttribArray(ATTRIB_POSITION);
-    glEnableVertexAttribArray(ATTRIB_TEXCOORD);
-    glEnableVertexAttribArray(ATTRIB_COLOR);
-    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(PackedVertex, x)));
-    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(PackedVertex, u)));
-    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(PackedVertex, r)));
-    glDrawElements(GL_TRIANGLES, GLsizei(_vertices.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-    ++_drawCalls;
-    _vertices.clear();
 }
 
 void GLRenderer::appendQuad(const Quad& quad, bool additive) {
@@ -297,6 +279,41 @@ void GLRenderer::appendQuad(const Quad& quad, bool additive) {
                              premultiplied(c.r, c.a), premultiplied(c.g, c.a), premultiplied(c.b, c.a),
                              additive ? uint8_t(0) : c.a});
     }
+}
+
+void GLRenderer::record(unsigned texture, unsigned serial, const Quad& quad, ShaderState shader, bool opaque,
+                        bool exact, bool additive) {
+    float threshold = 1;
+    if (_stencilOpen) {
+        // The stencil pass draws everything with the stencil shader and no
+        // colour: only the texture splits its batches.
+        ClipLevel& level = _clips.back();
+        level.uprightShapes = level.uprightShapes && isUprightRect(quad);
+        threshold = level.threshold;
+        shader = ShaderState::NORMAL;
+        opaque = false;
+        exact = false;
+    }
+    Command* last = _commands.empty() ? nullptr : &_commands.back();
+    bool joins = last && last->op == Op::DRAW && last->texture == texture && last->textureSerial == serial &&
+                 last->shader == shader && last->opaque == opaque && last->exact == exact &&
+                 last->stencil == _stencilOpen && last->threshold == threshold;
+    if (!joins) {
+        Command batch;
+        batch.op = Op::DRAW;
+        batch.texture = texture;
+        batch.textureSerial = serial;
+        batch.shader = shader;
+        batch.opaque = opaque;
+        batch.exact = exact;
+        batch.stencil = _stencilOpen;
+        batch.threshold = threshold;
+        batch.firstQuad = uint32_t(_vertices.size() / 4);
+        _commands.push_back(batch);
+        last = &_commands.back();
+    }
+    appendQuad(quad, additive);
+    ++last->quadCount;
 }
 
 void GLRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, ShaderState shader,
@@ -311,132 +328,489 @@ void GLRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, 
         // background's cost in software).
         bool opaque = !additive && texture->isOpaque() && q.bl.color.a == 255 && q.br.color.a == 255 &&
                       q.tl.color.a == 255 && q.tr.color.a == 255;
-        useBatchState(name, shader, opaque, isPixelExact(q, *texture));
-        if (_vertices.size() + 4 > MAX_QUADS * 4) flush();
-        appendQuad(q, additive);
+        if (opaque && !_stencilOpen && _clips.empty() && coversScreen(q)) dropHidden();
+        record(name, texture->getUploadSerial(), q, shader, opaque, isPixelExact(q, *texture), additive);
     }
-}
-
-void GLRenderer::useBatchState(unsigned texture, ShaderState shader, bool opaque, bool exact) {
-    // The stencil pass draws everything with the stencil shader and no
-    // colour: only the texture splits its batches.
-    if (_mode == Mode::STENCIL) {
-        shader = ShaderState::NORMAL;
-        opaque = false;
-        exact = false;
-    }
-    if (texture != _batchTexture || shader != _batchShader || opaque != _batchOpaque || exact != _batchExact)
-        flush();
-    _batchTexture = texture;
-    _batchShader = shader;
-    _batchOpaque = opaque;
-    _batchExact = exact;
-}
-
-bool GLRenderer::isPixelExact(const Quad& q, const Texture2D& texture) {
-    // Sampling nearest then gives the very texels bilinear filtering would
-    // (every pixel centre falls on a texel centre) at a good part of the
-    // cost in software; pieces at rest and most panels are drawn so.
-    constexpr float SLACK = 1e-3f;
-    auto near = [](float a, float b) { return std::fabs(a - b) <= SLACK; };
-    auto whole = [&](float v) { return near(v, std::round(v)); };
-    float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
-    bool upright = near(q.bl.position.y, q.br.position.y) && near(q.tl.position.y, q.tr.position.y) &&
-                   near(q.bl.position.x, q.tl.position.x) && near(q.br.position.x, q.tr.position.x) &&
-                   near(q.bl.texCoord.y, q.br.texCoord.y) && near(q.bl.texCoord.x, q.tl.texCoord.x) &&
-                   near(q.tl.texCoord.y, q.tr.texCoord.y) && near(q.br.texCoord.x, q.tr.texCoord.x);
-    if (!upright || !whole(q.bl.position.x) || !whole(q.bl.position.y)) return false;
-    float width = q.br.position.x - q.bl.position.x, height = q.tl.position.y - q.bl.position.y;
-    float texelsWide = (q.br.texCoord.x - q.bl.texCoord.x) * tw, texelsHigh = (q.bl.texCoord.y - q.tl.texCoord.y) * th;
-    return near(std::fabs(width), std::fabs(texelsWide)) && near(std::fabs(height), std::fabs(texelsHigh)) &&
-           whole(q.bl.texCoord.x * tw) && whole(q.tl.texCoord.y * th);
 }
 
 void GLRenderer::drawSolidRect(const AffineTransform& transform, const Size& size, const Color4B& color) {
-    if (color.a == 0 && _mode != Mode::STENCIL) return;
-    // One white texel: every sampling is exact.
-    useBatchState(_whiteTexture, ShaderState::NORMAL, color.a == 255, true);
+    if (color.a == 0 && !_stencilOpen) return;
     Quad q;
     q.bl = {transform.apply({0, 0}), {0.5f, 0.5f}, color};
     q.br = {transform.apply({size.width, 0}), {0.5f, 0.5f}, color};
     q.tl = {transform.apply({0, size.height}), {0.5f, 0.5f}, color};
     q.tr = {transform.apply({size.width, size.height}), {0.5f, 0.5f}, color};
-    if (_vertices.size() + 4 > MAX_QUADS * 4) flush();
-    appendQuad(q, false);
+    bool opaque = color.a == 255;
+    if (opaque && !_stencilOpen && _clips.empty() && coversScreen(q)) dropHidden();
+    // One white texel: every sampling is exact.
+    record(_whiteTexture, 0, q, ShaderState::NORMAL, opaque, true, false);
 }
 
-// --- clipping ---------------------------------------------------------------
-//
-// Clip level d (1-based) owns stencil bit d-1. Its stencil pass clears that
-// bit and sets it wherever a stencil shape draws; its content passes where
-// every level's bit up to d matches what that level wants (set, or clear
-// when inverted), so nested clips intersect.
+void GLRenderer::dropHidden() {
+    _commands.clear();
+    _vertices.clear();
+}
 
 namespace {
-unsigned clipMask(int depth) { return (1u << depth) - 1u; }
+constexpr float SLACK = 1e-3f;
+bool near(float a, float b) { return std::fabs(a - b) <= SLACK; }
+bool whole(float v) { return near(v, std::round(v)); }
 }  // namespace
 
-void GLRenderer::beginClipStencil(float alphaThreshold) {
-    flush();
-    ++_clipDepth;
-    _clipInverted.push_back(false);
-    _mode = Mode::STENCIL;
-    _stencilThreshold = alphaThreshold;
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    if (_clipDepth > MAX_CLIP_DEPTH) {
-        // Out of stencil bits: the shape draws nowhere and the content is
-        // clipped by the outer levels only.
-        glStencilMask(0);
-        return;
-    }
-    unsigned bit = 1u << (_clipDepth - 1);
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(bit);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glStencilFunc(GL_ALWAYS, int(bit), bit);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+bool GLRenderer::isUprightRect(const Quad& q) {
+    const Vec2 &bl = q.bl.position, &br = q.br.position, &tl = q.tl.position, &tr = q.tr.position;
+    bool straight = near(bl.x, tl.x) && near(br.x, tr.x) && near(bl.y, br.y) && near(tl.y, tr.y);
+    bool turned = near(bl.x, br.x) && near(tl.x, tr.x) && near(bl.y, tl.y) && near(br.y, tr.y);
+    return straight || turned;
 }
 
-void GLRenderer::applyClipTest(int depth) {
-    // Content of level `depth`: test all bits up to it, write none.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0);
-    if (depth == 0) {
-        glDisable(GL_STENCIL_TEST);
+bool GLRenderer::isPixelExact(const Quad& q, const Texture2D& texture) {
+    // Sampling nearest then gives the very texels bilinear filtering would
+    // (every pixel centre falls on a texel centre) at a good part of the
+    // cost in software; pieces at rest, tile lines turned by quarter turns
+    // and most panels are drawn so.
+    if (!isUprightRect(q)) return false;
+    float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
+    auto texels = [&](const QuadVertex& v) { return Vec2(v.texCoord.x * tw, v.texCoord.y * th); };
+    Vec2 t0 = texels(q.bl), tAcross = texels(q.br) - t0, tUp = texels(q.tl) - t0;
+    Vec2 across = q.br.position - q.bl.position, up = q.tl.position - q.bl.position;
+    // Both edges of the quad run along one texture axis each...
+    bool axisAligned = (near(tAcross.x, 0) || near(tAcross.y, 0)) && (near(tUp.x, 0) || near(tUp.y, 0));
+    // ...one texel to a pixel...
+    auto length = [](Vec2 v) { return std::fabs(v.x) + std::fabs(v.y); };
+    bool oneToOne = near(length(across), length(tAcross)) && near(length(up), length(tUp));
+    // ...with corners on whole pixels and whole texels.
+    return axisAligned && oneToOne && whole(q.bl.position.x) && whole(q.bl.position.y) && whole(t0.x) &&
+           whole(t0.y) && whole(t0.x + tAcross.x + tUp.x) && whole(t0.y + tAcross.y + tUp.y);
+}
+
+bool GLRenderer::coversScreen(const Quad& q) const {
+    if (!isUprightRect(q)) return false;
+    float x0 = std::min({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
+    float x1 = std::max({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
+    float y0 = std::min({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y});
+    float y1 = std::max({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y});
+    return x0 <= 0 && y0 <= 0 && x1 >= float(_width) && y1 >= float(_height);
+}
+
+GLRenderer::PixelRect GLRenderer::quadBounds(const PackedVertex* v) const {
+    float x0 = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), x1 = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
+    float y0 = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), y1 = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+    return {int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1))};
+}
+
+// --- clipping -------------------------------------------------------------------
+//
+// Each open clip is either a scissor rectangle or a stencil bit of its own.
+// A stencil clip's shape pass clears its bit and sets it wherever the shape
+// draws; its content passes where every open stencil clip's bit matches
+// what that clip wants (set, or clear when inverted) and inside every open
+// scissor, so nested clips intersect.
+
+namespace {
+
+
+// The pixels whose centres an upright rectangle covers, as GL fills them.
+struct Span {
+    int lo, hi;
+};
+Span coveredPixels(float a, float b) {
+    float lo = std::min(a, b), hi = std::max(a, b);
+    return {int(std::ceil(lo - 0.5f)), int(std::ceil(hi - 0.5f))};
+}
+
+// The union of integer rectangles as disjoint rectangles (bands of rows,
+// merged upward where a band repeats the one below); empty when it takes
+// more than `limit`.
+template <typename Rect>
+std::vector<Rect> unionOf(const std::vector<Rect>& rects, size_t limit) {
+    std::vector<int> xs, ys;
+    for (const Rect& r : rects) {
+        if (r.empty()) continue;
+        xs.insert(xs.end(), {r.x0, r.x1});
+        ys.insert(ys.end(), {r.y0, r.y1});
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    if (xs.size() < 2 || ys.size() < 2) return {};
+    size_t columns = xs.size() - 1, rows = ys.size() - 1;
+    std::vector<uint8_t> covered(columns * rows, 0);
+    auto index = [](const std::vector<int>& axis, int v) {
+        return size_t(std::lower_bound(axis.begin(), axis.end(), v) - axis.begin());
+    };
+    for (const Rect& r : rects) {
+        if (r.empty()) continue;
+        size_t cx0 = index(xs, r.x0), cx1 = index(xs, r.x1), cy0 = index(ys, r.y0), cy1 = index(ys, r.y1);
+        for (size_t cy = cy0; cy < cy1; ++cy)
+            for (size_t cx = cx0; cx < cx1; ++cx) covered[cy * columns + cx] = 1;
+    }
+    std::vector<Rect> out, open;  // `open`: the runs of the band below, still growing upward
+    for (size_t cy = 0; cy < rows; ++cy) {
+        std::vector<Rect> band;
+        for (size_t cx = 0; cx < columns;) {
+            if (!covered[cy * columns + cx]) {
+                ++cx;
+                continue;
+            }
+            size_t start = cx;
+            while (cx < columns && covered[cy * columns + cx]) ++cx;
+            band.push_back({xs[start], ys[cy], xs[cx], ys[cy + 1]});
+        }
+        std::vector<Rect> grown;
+        for (Rect& run : band) {
+            auto below = std::find_if(open.begin(), open.end(), [&](const Rect& o) {
+                return o.x0 == run.x0 && o.x1 == run.x1 && o.y1 == run.y0;
+            });
+            if (below != open.end()) {
+                run.y0 = below->y0;
+                below->x1 = below->x0;  // taken
+            }
+            grown.push_back(run);
+        }
+        for (const Rect& o : open)
+            if (!o.empty()) out.push_back(o);
+        open.swap(grown);
+        if (out.size() + open.size() > limit) return {};
+    }
+    for (const Rect& o : open) out.push_back(o);
+    return out;
+}
+
+}  // namespace
+
+GLRenderer::PixelRect GLRenderer::enclosingScissor() const {
+    PixelRect r{0, 0, _width, _height};
+    for (const ClipLevel& level : _clips)
+        if (level.scissor)
+            r = {std::max(r.x0, level.rect.x0), std::max(r.y0, level.rect.y0), std::min(r.x1, level.rect.x1),
+                 std::min(r.y1, level.rect.y1)};
+    return r;
+}
+
+void GLRenderer::beginClipStencil(float alphaThreshold) {
+    if (_stencilOpen) _clips.back().uprightShapes = false;  // a clip inside a shape: keep it as drawn
+    ClipLevel level;
+    level.commandStart = _commands.size();
+    level.vertexStart = _vertices.size();
+    level.threshold = alphaThreshold;
+    int stencils = 0;
+    for (const ClipLevel& open : _clips) stencils += !open.scissor;
+    // Out of stencil bits the shape draws nowhere and the content is clipped
+    // by the outer clips only.
+    level.bit = stencils < STENCIL_BITS ? 1u << stencils : 0u;
+    Command begin;
+    begin.op = Op::STENCIL_BEGIN;
+    begin.bit = level.bit;
+    _commands.push_back(begin);
+    _clips.push_back(level);
+    _stencilOpen = true;
+}
+
+void GLRenderer::settleClipShape(ClipLevel& level) {
+    // Only whole quads (no texel of the shape cuts) of upright rectangles
+    // can be told apart as rectangles.
+    if (level.inverted || !level.uprightShapes || level.threshold < 1) return;
+    std::vector<PixelRect> pieces;
+    for (size_t v = level.vertexStart; v + 4 <= _vertices.size(); v += 4) {
+        const PackedVertex* q = &_vertices[v];
+        Span xs = coveredPixels(std::min({q[0].x, q[1].x, q[2].x, q[3].x}), std::max({q[0].x, q[1].x, q[2].x, q[3].x}));
+        Span ys = coveredPixels(std::min({q[0].y, q[1].y, q[2].y, q[3].y}), std::max({q[0].y, q[1].y, q[2].y, q[3].y}));
+        pieces.push_back({xs.lo, ys.lo, xs.hi, ys.hi});
+    }
+    std::vector<PixelRect> shape = unionOf(pieces, MAX_SHAPE_RECTS);
+    bool emptyShape = std::all_of(pieces.begin(), pieces.end(), [](const PixelRect& r) { return r.empty(); });
+    if (shape.empty() && !emptyShape) return;  // too ragged: its own quads draw it
+    if (shape.size() <= 1) {
+        // One rectangle (or none): a scissor, and no stencil pass at all.
+        PixelRect outer = enclosingScissor();
+        PixelRect r = shape.empty() ? PixelRect{} : shape.front();
+        level.scissor = true;
+        level.rect = {std::max(r.x0, outer.x0), std::max(r.y0, outer.y0), std::min(r.x1, outer.x1),
+                      std::min(r.y1, outer.y1)};
+        if (level.rect.empty()) level.rect = {};
+        level.bit = 0;
+        _commands.resize(level.commandStart);
+        _vertices.resize(level.vertexStart);
         return;
     }
-    unsigned ref = 0;
-    for (int level = 0; level < depth && level < MAX_CLIP_DEPTH; ++level)
-        if (!_clipInverted[size_t(level)]) ref |= 1u << level;
-    int tested = depth < MAX_CLIP_DEPTH ? depth : MAX_CLIP_DEPTH;
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_EQUAL, int(ref), clipMask(tested));
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    // A few solid rectangles in the stencil in place of the shape's quads.
+    _commands.resize(level.commandStart + 1);
+    _vertices.resize(level.vertexStart);
+    for (const PixelRect& r : shape) {
+        Quad q;
+        Color4B white{255, 255, 255, 255};
+        q.bl = {{float(r.x0), float(r.y0)}, {0.5f, 0.5f}, white};
+        q.br = {{float(r.x1), float(r.y0)}, {0.5f, 0.5f}, white};
+        q.tl = {{float(r.x0), float(r.y1)}, {0.5f, 0.5f}, white};
+        q.tr = {{float(r.x1), float(r.y1)}, {0.5f, 0.5f}, white};
+        record(_whiteTexture, 0, q, ShaderState::NORMAL, false, false, false);
+    }
+}
+
+void GLRenderer::pushContentTest() {
+    Command test;
+    test.op = Op::CONTENT;
+    for (const ClipLevel& level : _clips) {
+        if (level.scissor) {
+            test.scissored = true;
+            continue;
+        }
+        test.mask |= level.bit;
+        if (!level.inverted) test.ref |= level.bit;
+    }
+    if (test.scissored) test.scissor = enclosingScissor();
+    _commands.push_back(test);
 }
 
 void GLRenderer::beginClipContent(bool inverted) {
-    flush();
-    if (_clipDepth == 0) return;
-    _clipInverted.back() = inverted;
-    _mode = Mode::QUADS;
-    _currentProgram = nullptr;
-    applyClipTest(_clipDepth);
+    if (_clips.empty()) return;
+    ClipLevel& level = _clips.back();
+    level.inverted = inverted;
+    _stencilOpen = false;
+    settleClipShape(level);
+    pushContentTest();
 }
 
 void GLRenderer::endClip() {
-    flush();
-    if (_clipDepth == 0) return;
-    --_clipDepth;
-    _clipInverted.pop_back();
-    _mode = Mode::QUADS;
-    applyClipTest(_clipDepth);
+    if (_clips.empty()) return;
+    _clips.pop_back();
+    _stencilOpen = false;
+    pushContentTest();
 }
 
-// --- frames out -------------------------------------------------------------
+// --- drawing --------------------------------------------------------------------
+
+namespace {
+// Batches of one texture, shader and clip draw alike whether or not they are
+// split for blending or sampling: a quad's opacity and whether it sits on
+// whole pixels are its own, and show in its vertices.
+template <typename Command>
+bool drawAlike(const Command& a, const Command& b) {
+    return a.texture == b.texture && a.shader == b.shader && a.stencil == b.stencil && a.threshold == b.threshold;
+}
+}  // namespace
+
+std::vector<GLRenderer::Run> GLRenderer::runsOf(const std::vector<Command>& commands) {
+    std::vector<Run> runs;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const Command& c = commands[i];
+        bool joins = !runs.empty() && c.op == Op::DRAW && commands[runs.back().begin].op == Op::DRAW &&
+                     drawAlike(commands[runs.back().begin], c) &&
+                     commands[runs.back().end - 1].textureSerial == c.textureSerial;
+        if (!joins) runs.push_back({i, i, 0});
+        runs.back().end = i + 1;
+        if (c.op == Op::DRAW) runs.back().quads += c.quadCount;
+    }
+    return runs;
+}
+
+bool GLRenderer::damageByRuns(std::vector<PixelRect>& damage) const {
+    std::vector<Run> now = runsOf(_commands), before = runsOf(_previousCommands);
+    if (now.size() != before.size()) return false;
+    for (size_t r = 0; r < now.size(); ++r) {
+        const Command &a = _commands[now[r].begin], &b = _previousCommands[before[r].begin];
+        if (a.op != b.op) return false;
+        if (a.op != Op::DRAW) {
+            if (!(a == b)) return false;
+            continue;
+        }
+        if (!drawAlike(a, b)) return false;
+        const PackedVertex* qa = &_vertices[size_t(a.firstQuad) * 4];
+        const PackedVertex* qb = &_previousVertices[size_t(b.firstQuad) * 4];
+        // Quads come or gone, or a texture whose pixels changed (a label's
+        // text): every quad of the run, where it is and where it was.
+        if (now[r].quads != before[r].quads || a.textureSerial != b.textureSerial) {
+            for (uint32_t q = 0; q < now[r].quads; ++q) damage.push_back(quadBounds(qa + q * 4));
+            for (uint32_t q = 0; q < before[r].quads; ++q) damage.push_back(quadBounds(qb + q * 4));
+            continue;
+        }
+        // Quad for quad: the batch each falls in gives its blending and sampling.
+        size_t ca = now[r].begin, cb = before[r].begin;
+        uint32_t ia = 0, ib = 0;
+        for (uint32_t q = 0; q < now[r].quads; ++q, qa += 4, qb += 4, ++ia, ++ib) {
+            while (ia >= _commands[ca].quadCount) ++ca, ia = 0;
+            while (ib >= _previousCommands[cb].quadCount) ++cb, ib = 0;
+            const Command &ka = _commands[ca], &kb = _previousCommands[cb];
+            if (ka.opaque == kb.opaque && ka.exact == kb.exact && std::equal(qa, qa + 4, qb)) continue;
+            damage.push_back(quadBounds(qa));
+            damage.push_back(quadBounds(qb));
+        }
+    }
+    return true;
+}
+
+std::vector<GLRenderer::PixelRect> GLRenderer::damageAgainstPrevious() const {
+    const std::vector<PixelRect> whole{{0, 0, _width, _height}};
+    if (!_previousValid || _previousClear != _clearColor) return whole;
+    std::vector<PixelRect> damage;
+    if (!damageByRuns(damage)) return whole;
+    // Clamp to the screen, then merge the pair that grows least until few remain.
+    std::vector<PixelRect> rects;
+    for (PixelRect r : damage) {
+        r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, _width), std::min(r.y1, _height)};
+        if (!r.empty()) rects.push_back(r);
+    }
+    auto merged = [](const PixelRect& a, const PixelRect& b) {
+        return PixelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    };
+    auto overlaps = [](const PixelRect& a, const PixelRect& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    std::vector<PixelRect> out;
+    for (const PixelRect& r : rects) {
+        PixelRect grown = r;
+        // Swallow every rectangle it touches, again until none does.
+        for (bool swallowed = true; swallowed;) {
+            swallowed = false;
+            for (size_t j = 0; j < out.size(); ++j)
+                if (overlaps(out[j], grown)) {
+                    grown = merged(out[j], grown);
+                    out.erase(out.begin() + long(j));
+                    swallowed = true;
+                    break;
+                }
+        }
+        out.push_back(grown);
+    }
+    while (out.size() > MAX_DAMAGE_RECTS) {
+        size_t bestA = 0, bestB = 1;
+        long bestGrowth = -1;
+        for (size_t a = 0; a < out.size(); ++a)
+            for (size_t b = a + 1; b < out.size(); ++b) {
+                long growth = merged(out[a], out[b]).area() - out[a].area() - out[b].area();
+                if (bestGrowth < 0 || growth < bestGrowth) bestGrowth = growth, bestA = a, bestB = b;
+            }
+        out[bestA] = merged(out[bestA], out[bestB]);
+        out.erase(out.begin() + long(bestB));
+    }
+    long area = 0;
+    for (const PixelRect& r : out) area += r.area();
+
+    if (double(area) > WHOLE_FRAME_SHARE * double(_width) * double(_height)) return whole;
+    return out;
+}
+
+void GLRenderer::useProgram(const Program& program) {
+    if (_currentProgram == &program) return;
+    glUseProgram(program.id);
+    _currentProgram = &program;
+}
+
+const GLRenderer::Program& GLRenderer::programFor(const Command& batch) const {
+    if (batch.stencil) return _stencil;
+    return batch.shader == ShaderState::GREY ? _grey : _normal;
+}
+
+void GLRenderer::applyContent(const Command& command, const PixelRect& area) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0);
+    if (command.mask == 0) {
+        glDisable(GL_STENCIL_TEST);
+    } else {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, int(command.ref), command.mask);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+    PixelRect r = area;
+    if (command.scissored)
+        r = {std::max(r.x0, command.scissor.x0), std::max(r.y0, command.scissor.y0),
+             std::min(r.x1, command.scissor.x1), std::min(r.y1, command.scissor.y1)};
+    glScissor(r.x0, r.y0, std::max(0, r.x1 - r.x0), std::max(0, r.y1 - r.y0));
+}
+
+void GLRenderer::drawCommands(const PixelRect& area) {
+    glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glClearColor(_clearColor.r / 255.f, _clearColor.g / 255.f, _clearColor.b / 255.f, _clearColor.a / 255.f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glStencilMask(0);
+    int blending = -1, sampler = -1;
+    unsigned texture = 0;
+    for (const Command& c : _commands) {
+        switch (c.op) {
+            case Op::STENCIL_BEGIN:
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                if (!c.bit) {
+                    glStencilMask(0);
+                    break;
+                }
+                glEnable(GL_STENCIL_TEST);
+                glStencilMask(c.bit);
+                glClear(GL_STENCIL_BUFFER_BIT);
+                glStencilFunc(GL_ALWAYS, int(c.bit), c.bit);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+                break;
+            case Op::CONTENT: applyContent(c, area); break;
+            case Op::DRAW: {
+                const Program& program = programFor(c);
+                useProgram(program);
+                if (c.stencil) glUniform1f(program.threshold, c.threshold >= 1 ? -1.0f : c.threshold);
+                if (int(!c.opaque) != blending) {
+                    blending = !c.opaque;
+                    if (blending) glEnable(GL_BLEND);
+                    else glDisable(GL_BLEND);
+                }
+                if (c.texture != texture) {
+                    texture = c.texture;
+                    glBindTexture(GL_TEXTURE_2D, texture);
+                }
+                if (int(c.exact) != sampler) {
+                    sampler = c.exact;
+                    glBindSampler(0, c.exact ? _nearestSampler : 0);
+                }
+                glDrawElements(GL_TRIANGLES, GLsizei(c.quadCount * 6), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(size_t(c.firstQuad) * 6 * sizeof(uint32_t)));
+                ++_drawCalls;
+                break;
+            }
+        }
+    }
+}
+
+void GLRenderer::submit() {
+    std::vector<PixelRect> damage = damageAgainstPrevious();
+    _lastFrameChanged = !damage.empty();
+    _lastFramePixels = 0;
+    if (!damage.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+        glViewport(0, 0, _width, _height);
+        glBindVertexArray(_vertexArray);
+        size_t quads = _vertices.size() / 4;
+        ensureIndexCapacity(quads);
+        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+        // The whole frame's vertices in one upload, into fresh storage (the
+        // driver recycles it) so that no draw of the last frame is waited for.
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(PackedVertex)), _vertices.data(),
+                     GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        _currentProgram = nullptr;
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& area : damage) {
+            drawCommands(area);
+            _lastFramePixels += area.area();
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glBindSampler(0, 0);
+    }
+    // The framebuffer now holds this frame: the next one is told against it.
+    _previousVertices.swap(_vertices);
+    _previousCommands.swap(_commands);
+    _previousClear = _clearColor;
+    _previousValid = true;
+}
+
+// --- frames out -------------------------------------------------------------------
 
 bool GLRenderer::readPixels(std::vector<uint8_t>& rgba) {
-    flush();
+    endFrame();
     size_t row = size_t(_width) * 4;
     rgba.resize(row * size_t(_height));
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
@@ -457,7 +831,7 @@ bool GLRenderer::readPixels(std::vector<uint8_t>& rgba) {
 }
 
 void GLRenderer::blitToScreen(int screenWidth, int screenHeight) {
-    flush();
+    endFrame();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, _width, _height, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);

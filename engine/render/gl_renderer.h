@@ -1,12 +1,24 @@
 #pragma once
 // The OpenGL ES renderer.
 //
-// Quads are batched into one dynamic vertex buffer and drawn together until
-// the texture, shader or blend changes (or a solid rectangle, a clip or the
-// end of the frame needs the buffer). Colours are premultiplied: textures are
-// premultiplied when decoded and vertex colours when written, and blending is
-// (ONE, ONE_MINUS_SRC_ALPHA), so tinted and faded sprites edge-filter
-// without dark fringes and additive quads are just alpha 0.
+// A frame is recorded first and drawn at its end. Quads go into one vertex
+// array for the whole frame and into batches that break only where the GL
+// state must change: the texture, the shader, blending on or off, the
+// sampler, and the clips. At the end of the frame the vertices are uploaded
+// once and the batches drawn in order. Recording the frame whole buys three
+// things a direct renderer cannot have:
+//  - what an opaque full-screen picture covers is never drawn;
+//  - a clip whose shape is a union of upright rectangles (the board) costs a
+//    scissor when the union is one rectangle, and a few solid rectangles in
+//    the stencil otherwise, instead of its whole shape drawn again;
+//  - a frame is compared with the one the framebuffer already holds: only the
+//    rectangles where they differ are drawn again (the rest of the picture is
+//    already right), and an unchanged frame draws nothing at all.
+//
+// Colours are premultiplied: textures are premultiplied when decoded and
+// vertex colours when written, and blending is (ONE, ONE_MINUS_SRC_ALPHA),
+// so tinted and faded sprites edge-filter without dark fringes and additive
+// quads are just alpha 0.
 //
 // Drawing goes into an offscreen framebuffer of the design size; the window
 // stretches it onto the screen (see window.h).
@@ -21,7 +33,7 @@ namespace engine {
 
 class GLRenderer : public Renderer {
 public:
-    // Needs a current GL ES 2 or 3 context. Null with `error` on failure.
+    // Needs a current GL ES 3 context. Null with `error` on failure.
     static std::unique_ptr<GLRenderer> create(int width, int height, std::string* error);
     ~GLRenderer() override;
 
@@ -35,7 +47,7 @@ public:
     void endClip() override;
 
     // What beginFrame clears to (opaque black by default).
-    void setClearColor(const Color4B& color) { _clearColor = color; }
+    void setClearColor(const Color4B& color);
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     // The frame drawn last, RGBA8 top row first.
@@ -44,6 +56,12 @@ public:
     void blitToScreen(int screenWidth, int screenHeight);
     // Draw calls of the last frame (benchmarks, batching tests).
     unsigned getDrawCallCount() const { return _lastDrawCalls; }
+    // Whether the last frame changed any pixel of the one before it.
+    bool didLastFrameChange() const { return _lastFrameChanged; }
+    // The pixels the last frame drew again (its damaged area).
+    long getLastFramePixels() const { return _lastFramePixels; }
+    // The next frame is drawn whole, whatever the framebuffer holds.
+    void invalidate() { _previousValid = false; }
 
     // The generation of the live context, 0 with none. Textures upload again
     // when it changes.
@@ -58,40 +76,111 @@ private:
     struct PackedVertex {
         float x, y, u, v;
         uint8_t r, g, b, a;
+        bool operator==(const PackedVertex&) const = default;
     };
-    enum class Mode { QUADS, STENCIL };
+    // Whole pixels, GL's orientation (y up), half-open.
+    struct PixelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+        bool operator==(const PixelRect&) const = default;
+    };
+    // What a recorded frame does, in order.
+    enum class Op : uint8_t {
+        DRAW,           // a batch of quads
+        STENCIL_BEGIN,  // the next batches write the stencil bit `bit`
+        CONTENT,        // the next batches draw colour under a clip test
+    };
+    struct Command {
+        Op op = Op::DRAW;
+        // DRAW
+        unsigned texture = 0;
+        unsigned textureSerial = 0;  // changes whenever the texture's pixels do
+        ShaderState shader = ShaderState::NORMAL;
+        bool opaque = false;  // drawn without blending
+        bool exact = false;   // sampled nearest (see isPixelExact)
+        bool stencil = false; // writes the stencil, not colour
+        float threshold = 1;  // with stencil: texels of alpha not above it leave holes
+        uint32_t firstQuad = 0, quadCount = 0;
+        // STENCIL_BEGIN: the bit (none when out of bits); CONTENT: the test
+        unsigned bit = 0;
+        unsigned ref = 0, mask = 0;
+        bool scissored = false;
+        PixelRect scissor;
+        bool operator==(const Command&) const = default;
+    };
+    // One open clip while recording.
+    struct ClipLevel {
+        size_t commandStart = 0, vertexStart = 0;
+        float threshold = 1;
+        bool uprightShapes = true;  // every stencil quad so far is an upright rectangle
+        bool inverted = false;
+        bool scissor = false;       // clipped by a scissor, not a stencil bit
+        unsigned bit = 0;           // with a stencil: its bit (0 when out of bits)
+        PixelRect rect;             // with a scissor: the rectangle
+    };
+
     bool initGL(int width, int height, std::string* error);
     bool buildPrograms(std::string* error);
-    void flush();
     void useProgram(const Program& program);
-    const Program& programFor(ShaderState shader) const;
+    const Program& programFor(const Command& batch) const;
+
+    // --- recording ---
+    void record(unsigned texture, unsigned serial, const Quad& quad, ShaderState shader, bool opaque, bool exact, bool additive);
     void appendQuad(const Quad& quad, bool additive);
-    // Starts a new batch unless the state is the current batch's.
-    void useBatchState(unsigned texture, ShaderState shader, bool opaque, bool exact);
-    // The quad shows its texels one to one on whole pixels, upright.
+    // The quad shows its texels one to one on whole pixels, upright or
+    // turned by a multiple of 90 degrees.
     static bool isPixelExact(const Quad& quad, const Texture2D& texture);
-    // Content drawing under `depth` nested clips (0: none).
-    void applyClipTest(int depth);
+    static bool isUprightRect(const Quad& quad);
+    bool coversScreen(const Quad& quad) const;
+    // Drops everything recorded so far: an opaque full-screen picture hides it.
+    void dropHidden();
+    // Decides the clip just shaped: a scissor, a few rectangles or the shape.
+    void settleClipShape(ClipLevel& level);
+    void pushContentTest();
+    PixelRect enclosingScissor() const;
+
+    // --- drawing ---
+    void submit();
+    std::vector<PixelRect> damageAgainstPrevious() const;
+    // Consecutive batches that draw alike (see drawAlike), or one clip command.
+    struct Run {
+        size_t begin, end;  // commands
+        uint32_t quads;
+    };
+    static std::vector<Run> runsOf(const std::vector<Command>& commands);
+    // The damage of this frame against the last, run for run; false when
+    // their runs differ (the frame is then drawn whole).
+    bool damageByRuns(std::vector<PixelRect>& damage) const;
+    void drawCommands(const PixelRect& area);
+    void applyContent(const Command& command, const PixelRect& area);
+    void ensureIndexCapacity(size_t quads);
+    PixelRect quadBounds(const PackedVertex* corners) const;
 
     int _width = 0, _height = 0;
     unsigned _framebuffer = 0, _colorBuffer = 0, _depthStencil = 0;
-    unsigned _vertexBuffer = 0, _indexBuffer = 0, _whiteTexture = 0;
+    unsigned _vertexArray = 0, _vertexBuffer = 0, _indexBuffer = 0, _whiteTexture = 0;
+    size_t _indexQuads = 0, _vertexCapacity = 0;
     Program _normal, _grey, _stencil;
     const Program* _currentProgram = nullptr;
-    std::vector<PackedVertex> _vertices;  // reserved once: the batch never reallocates
-    unsigned _batchTexture = 0;
-    ShaderState _batchShader = ShaderState::NORMAL;
-    bool _batchOpaque = false;  // drawn without blending
-    bool _batchExact = false;   // sampled nearest (see isPixelExact)
     unsigned _nearestSampler = 0;
-    int _blending = -1;         // GL_BLEND as last set (-1: unknown)
-    Mode _mode = Mode::QUADS;
-    float _stencilThreshold = 1;
-    int _clipDepth = 0;
-    std::vector<bool> _clipInverted;
+
+    // This frame as recorded, and the frame the framebuffer holds.
+    std::vector<PackedVertex> _vertices, _previousVertices;
+    std::vector<Command> _commands, _previousCommands;
+    Color4B _previousClear{0, 0, 0, 0};
+    bool _previousValid = false;
+    bool _inFrame = false;
+
+    std::vector<ClipLevel> _clips;
+    bool _stencilOpen = false;  // the innermost clip is still taking its shape
+    unsigned _usedBits = 0;     // stencil bits held by open clips
+
     std::vector<uint8_t> _rowBuffer;  // readPixels' row swap
     Color4B _clearColor{0, 0, 0, 255};
     unsigned _drawCalls = 0, _lastDrawCalls = 0;
+    bool _lastFrameChanged = true;
+    long _lastFramePixels = 0;
     unsigned _generation = 0;
 };
 

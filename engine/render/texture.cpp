@@ -68,6 +68,8 @@ unsigned Texture2D::getGLName() {
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+    static unsigned s_lastUploadSerial = 0;
+    _uploadSerial = ++s_lastUploadSerial;
     _dirty = false;
     return _glName;
 }

@@ -38,6 +38,10 @@ public:
     // The GL name in the current context, uploading first when needed; 0 with
     // no context.
     unsigned getGLName();
+    // Unique to the pixels last uploaded: it changes with every upload, so a
+    // frame that draws the same quads of a texture whose pixels changed is
+    // known to differ.
+    unsigned getUploadSerial() const { return _uploadSerial; }
 
 private:
     Texture2D() = default;
@@ -46,6 +50,7 @@ private:
     std::string _path;
     unsigned _glName = 0;
     unsigned _glContext = 0;  // the context generation _glName belongs to
+    unsigned _uploadSerial = 0;
     bool _dirty = true;
     bool _opaque = false;
 };

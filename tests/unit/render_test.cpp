@@ -313,3 +313,91 @@ TEST_F(RenderTest, UnscaledSpritesOnWholePixelsShowTheirTexelsExactly) {
         EXPECT_EQ(mismatches, 0);
     }
 }
+
+namespace {
+
+// A busy scene of every kind of drawing, and what moves in it from one
+// frame to the next: a sprite turns and moves, another fades, a label's
+// text changes.
+struct MovingScene {
+    RefPtr<Node> root{Node::create()};
+    Sprite* moving = nullptr;
+    Sprite* fading = nullptr;
+    Label* label = nullptr;
+    MovingScene() {
+        sceneOpacity(root.get());
+        sceneClipping(root.get());
+        moving = spriteAt("arrow.png", 60, 300, root.get());
+        fading = spriteAt("squares.png", 400, 120, root.get());
+        label = Label::createWithSystemFont("step 0", "arial", 24);
+        label->setPosition(240, 40);
+        root->addChild(label);
+    }
+    void step() {
+        moving->setPosition(67, 300);
+        moving->setRotation(10);
+        fading->setOpacity(215);
+        label->setString("step 1");
+    }
+};
+
+}  // namespace
+
+TEST_F(RenderTest, AFrameDrawnOverTheLastRedrawsOnlyWhatChangedAndLooksTheSame) {
+    GLRenderer& gl = s_window->getGLRenderer();
+    MovingScene scene;
+    drawFrame(scene.root.get());
+    scene.step();
+    Image incremental = drawFrame(scene.root.get());
+    long redrawn = gl.getLastFramePixels();
+    EXPECT_TRUE(gl.didLastFrameChange());
+    EXPECT_GT(redrawn, 0);
+    EXPECT_LT(redrawn, long(gl.getWidth()) * gl.getHeight() / 2);
+
+    gl.invalidate();
+    Image whole = drawFrame(scene.root.get());
+    EXPECT_EQ(gl.getLastFramePixels(), long(gl.getWidth()) * gl.getHeight());
+    EXPECT_EQ(compareFrames(incremental, whole, 0), "");
+
+    // The same frame again changes nothing and draws nothing.
+    drawFrame(scene.root.get());
+    EXPECT_FALSE(gl.didLastFrameChange());
+    EXPECT_EQ(gl.getDrawCallCount(), 0u);
+}
+
+TEST_F(RenderTest, WhatAnOpaqueScreenHidesAndARectangularClipCostNoDrawing) {
+    GLRenderer& gl = s_window->getGLRenderer();
+    auto drawCalls = [&](Node* root) {
+        gl.invalidate();
+        drawFrame(root);
+        return gl.getDrawCallCount();
+    };
+    // A full-screen opaque picture over other drawing: only it is drawn.
+    RefPtr<Node> covered(Node::create());
+    sceneSprites(covered.get());
+    covered->addChild(LayerColor::create({10, 20, 30, 255}, 480, 800));
+    EXPECT_EQ(drawCalls(covered.get()), 1u);
+
+    // Rectangles that tile one rectangle clip by a scissor: no stencil pass,
+    // only the content's batch.
+    Node* tiles = Node::create();
+    for (int i = 0; i < 4; ++i) {
+        LayerColor* tile = LayerColor::create({255, 255, 255, 255}, 50, 200);
+        tile->setPosition(100.f + 50.f * float(i), 100);
+        tiles->addChild(tile);
+    }
+    RefPtr<Node> clipped(Node::create());
+    ClippingNode* clip = ClippingNode::create(tiles);
+    clipped->addChild(clip);
+    clip->addChild(LayerColor::create({0, 200, 0, 255}, 480, 800));
+    EXPECT_EQ(drawCalls(clipped.get()), 1u);
+    Image frame = drawFrame(clipped.get());
+    auto green = [&](int x, int yFromBottom) {
+        return frame.pixels[(size_t(799 - yFromBottom) * 480 + size_t(x)) * 4 + 1] == 200;
+    };
+    EXPECT_TRUE(green(100, 100));
+    EXPECT_TRUE(green(299, 299));
+    EXPECT_FALSE(green(99, 150));
+    EXPECT_FALSE(green(300, 150));
+    EXPECT_FALSE(green(150, 300));
+}
