@@ -13,9 +13,11 @@
 //   hint.cpp       hints and reshuffles
 //   end.cpp        the end-of-level conversion
 //   obstacles.cpp  overlays, ice, taps and what a crush does around it
+//   creatures.cpp  the creature turn, the grey phase, balloons coming
+//                  back, the bomb mode's bombers
 //   dump.cpp       what the board tells the harness
-//   seams.cpp      stand-ins for what is not built yet: props, creatures,
-//                  the boss, the Zac home
+//   seams.cpp      stand-ins for what is not built yet: props, the boss,
+//                  the Zac home
 // Beside it, the pure rules that need no nodes: rules, match_grid,
 // hint_rules, refill, invariants, tile_code, game_map (the level file).
 #include <array>
@@ -178,6 +180,8 @@ public:
     void endLevelFromBoard(int state);
     // An accepted swap has not yet led to a board at rest.
     bool isSwapAwaitingRest() const { return _swapAwaitingRest; }
+    // A settle is polling for pieces still moving; it ends in a settle check.
+    bool isSettling() const;
 
     // --- hints and reshuffles (hint.cpp) -----------------------------------
     bool checkCrushEnable();
@@ -238,11 +242,21 @@ public:
     bool resetSnowCoord(Coord c);
     int checkAroundSnow(Cell* cell);
     void updateTapNum();
+
+    // --- creatures (creatures.cpp) ----------------------------------------
+    // The creature turn: true when the settle check must wait for it (acts
+    // under way, or crushes of bomb pieces going off and of sharks' meals).
     bool checkBottle();
+    // Acts of the creature turn have not all reported yet.
+    bool isCreatureTurnPending() const;
     void addBottle();
     void addBomber();
     void addBalloon();
+    // A column holding a plain piece, drawn at random; NO_SQUARE when none does.
     int getNoTempCol();
+    int getBombPiecesCollected() const { return _bombPiecesCollected; }
+    bool isGreyPhase() const { return _greyFlag; }
+    const engine::RefVector<engine::Node>& getBombers() const { return _bombers; }
     bool checkBeSideBoss(Coord c) const;
     void bossMove();
     void callbackUpdateCrushCellNum(int n) { _crushedCount += n; }
@@ -369,6 +383,11 @@ protected:
     // Acts of the current creature turn: started and finished.
     int _autoMovesStarted = 0;
     int _autoMovesDone = 0;
+    // The creature turn is starting its acts; reports that come at once wait
+    // for the end of the scan.
+    bool _creatureScan = false;
+    // Steps left at the bombers' last turn (one turn per move).
+    int _stepsAtLastBomber = -1;
     // Pieces flying in the current reshuffle and those that arrived.
     int _refreshTotal = 0;
     int _refreshDone = 0;

@@ -191,7 +191,13 @@ void GameLayer::endLevelFromBoard(int state) {
 
 // --- the settle check -------------------------------------------------------------
 
+bool GameLayer::isSettling() const { return isScheduled(SETTLE_KEY); }
+
 void GameLayer::checkCrushAndHint() {
+    // A creature turn under way ends with a settle check of its own, when
+    // its last act reports; before the end of the level nothing may crush
+    // or take touches under its acts.
+    if (isCreatureTurnPending() && !_gameOver) return;
     if (checkAll()) {
         setTouchEnable(false);
         _hintCleared = true;

@@ -23,18 +23,11 @@ void GameLayer::addRandomProp() {}
 void GameLayer::usePropOn(Cell*) {}
 
 // --- obstacles.cpp ---------------------------------------------------------
-void GameLayer::onEventToGrey(EventCustom*) {}
-void GameLayer::onEventAutoMoveCellDone(EventCustom*) {}
 // No creature yet: no zac stands anywhere, nothing is beside a boss.
 bool GameLayer::inZacHome(Coord) const { return false; }
 bool GameLayer::checkBeSideBoss(Coord) const { return false; }
 void GameLayer::hurtBoss(int) {}
 Coord GameLayer::getBossCoord() const { return _bossAnchor; }
-// No creature takes a turn yet, and none comes back.
-bool GameLayer::checkBottle() { return false; }
-void GameLayer::addBottle() {}
-void GameLayer::addBomber() {}
-void GameLayer::addBalloon() {}
 bool GameLayer::bossTurn() { return false; }
 bool GameLayer::isZacBusy() const { return false; }
 
@@ -44,36 +37,7 @@ void GameLayer::setRandomProp(RandomProp prop) {
 }
 
 // --- the creatures' set-up: the bomber, the boss and the Zac home ----------
-void GameLayer::createBomber() { engine::log("GameLayer: bomb mode has no bomber yet"); }
 void GameLayer::createBoss() { engine::log("GameLayer: boss mode has no boss yet"); }
 void GameLayer::createZacHome(Coord c, CoordType) {
     engine::log("GameLayer: no Zac home yet for square %d_%d", c.x, c.y);
-}
-
-// --- pieces/creatures.cpp: the creatures' own acts -------------------------
-// Each ends its turn at once without moving, so that the board's creature
-// turn never waits for an act that does not come.
-void Cell::bottleAct() {
-    if (amazedMark) return;
-    autoSwapCellDone();
-}
-
-void Cell::balloonAct() {
-    if (amazedMark) return;
-    autoSwapCellDone();
-}
-
-void Cell::zombieAct() {
-    if (amazedMark || moving) return;
-    if (getSharkZombieCanNotMove() >= 1) {
-        setSharkZombieCanNotMove(getSharkZombieCanNotMove() - 1);
-        return;
-    }
-    autoSwapCellDone();
-}
-
-bool Cell::sharkAct() {
-    if (!sharkActive || moving) return false;
-    if (getSharkZombieCanNotMove() >= 1) setSharkZombieCanNotMove(getSharkZombieCanNotMove() - 1);
-    return false;
 }

@@ -9,7 +9,8 @@
 // cell_animation.cpp (looks and player-facing moves), cell_crush.cpp
 // (crushing and attraction), cell_fall.cpp (the fall queue and the
 // questions the fall asks), cell_kinds.cpp (what the special kinds do by
-// themselves).
+// themselves: automatic swaps, bubbles, bites, grey, reward marks),
+// creatures.cpp (the creature turn's acts: sinking, rising, biting, eating).
 #include <deque>
 #include <map>
 #include <string>
@@ -172,10 +173,16 @@ public:
     size_t getFallQueueSize() const { return fallQueue.size(); }
 
     // --- the special kinds ----------------------------------------------------
-    void bottleAct();
-    void balloonAct();
-    void zombieAct();
+    // The acts of the creature turn. The first three answer whether the
+    // piece took its turn, which it then ends with exactly one
+    // "event_auto_cell_done" (perhaps at once); sharkAct answers whether the
+    // shark ate, the meal being reported as the victim's crush.
+    bool bottleAct();
+    bool balloonAct();
+    bool zombieAct();
     bool sharkAct();
+    // The creature turn still waits for this piece's "event_auto_cell_done".
+    bool owesAutoReport() const { return autoReportOwed; }
     void setBittenByZombie();
     bool getBittenByZombie() const { return bittenByZombie; }
     int getBiteCountdown() const { return biteCountdown; }
@@ -226,6 +233,17 @@ protected:
     void spinForever(engine::Node* target, float seconds);
     CoordType tileAt(Coord c) const;
     bool isPlainCrush() const { return crushType == CrushNormal || crushType == CrushSwapped; }
+    // The sinking or rising step of a bomb piece or balloon: one look at the
+    // neighbouring square `step` away; true when the step is over (swapped,
+    // or ended in place).
+    void startAutoStep(Coord step);
+    bool tryAutoStep(Coord step);
+    // Ends the piece's act where it stands, with its report.
+    bool reportInPlace();
+    // The zombie's bite and the shark's meal once its lead-in has played.
+    void biteNow(Cell* victim, Coord victimSquare);
+    void eatNow(Cell* victim);
+    void endEatLook();
 
     int id = 0;
     CellColor color = ColorYellow;
@@ -258,6 +276,13 @@ protected:
     bool selected = false;
     bool waveRunning = false;
     bool autoSwapping = false;
+    // This piece's own act started the automatic swap under way (not the
+    // partner's), so its end is the act's end.
+    bool autoSwapOwn = false;
+    // The creature turn counts on one "event_auto_cell_done" from this piece.
+    bool autoReportOwed = false;
+    // Seconds a bomb piece or balloon has waited for its neighbouring square.
+    float autoStepWaited = 0;
     bool autoCreating = false;
     bool autoCreated = false;
     bool AutoSpecial = false;

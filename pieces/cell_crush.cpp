@@ -59,10 +59,12 @@ void Cell::crush() {
     RefPtr<Cell> keep(this);
 
     if (getShakeAte()) {
-        // The shark has already taken the piece's map entry.
+        // The shark has already taken the piece's map entry; once reported
+        // the eaten piece leaves the board node too.
         setVisible(false);
         sprite->runAction(Sequence::create(DelayTime::create(SHARK_MEAL_REPORT), CallFunc::create([keep] {
             EventDispatcher::getInstance().dispatchCustomEvent(CRUSH_DONE, keep.get());
+            keep->crushDone();
         })));
         return;
     }

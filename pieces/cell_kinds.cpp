@@ -1,6 +1,6 @@
 // What the special kinds do by themselves: automatic swaps, bubbles taking a
 // new colour, bites counting down, the grey phase and the boss's reward
-// marks. The creatures' own acts are not built yet (board/seams.cpp).
+// marks. The creature turn's acts that use them are in creatures.cpp.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -8,6 +8,7 @@
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/dispatcher.h"
+#include "engine/core/ease.h"
 #include "engine/render/label_atlas.h"
 #include "engine/core/random.h"
 #include "pieces/cell.h"
@@ -31,8 +32,10 @@ void Cell::setBittenByZombie() {
     biteLabel = markLabel(biteCountdown);
     biteLabel->setPosition(20, -19);
     decorNode->addChild(biteLabel);
-    Action* pulse = RepeatForever::create(
-        Sequence::create(TintBy::create(0.33, -255, 0, 0), TintBy::create(0.33, 255, 0, 0)));
+    constexpr float PULSE_TIME = 0.33f;
+    constexpr float PULSE_RATE = 2;
+    Action* pulse = RepeatForever::create(Sequence::create(EaseIn::create(TintBy::create(PULSE_TIME, -255, 0, 0), PULSE_RATE),
+                                                           EaseIn::create(TintBy::create(PULSE_TIME, 255, 0, 0), PULSE_RATE)));
     pulse->setTag(TAG_BITTEN);
     sprite->runAction(pulse);
 }
@@ -43,8 +46,9 @@ void Cell::autoSwapCell(Cell* other) {
     (*boardCells)[coordKey(other->coord)] = self;
     (*boardCells)[coordKey(coord)] = partner;
     std::swap(coord, other->coord);
-    autoSwapTo(boardPosition(coord));
     other->autoSwapTo(boardPosition(other->coord));
+    autoSwapTo(boardPosition(coord));
+    autoSwapOwn = true;
 }
 
 void Cell::autoSwapTo(Point2 target) {
@@ -66,9 +70,16 @@ void Cell::autoSwapTo(Point2 target) {
 
 void Cell::autoSwapCellDone() {
     setPosition(boardPosition(coord));
-    if (type == TypeBomb || type == TypeBalloon || type == TypeZombie)
-        EventDispatcher::getInstance().dispatchCustomEvent("event_auto_cell_done", this);
     autoSwapping = false;
+    // Only the end of the act of a bomb piece, balloon or zombie reports
+    // (only their acts owe one), and only the piece whose act it is: the
+    // partner of a swap sends nothing, even a bomb piece that a rising
+    // balloon passes, so that each act reports exactly once.
+    bool own = autoSwapOwn;
+    autoSwapOwn = false;
+    if (!own || !autoReportOwed) return;
+    autoReportOwed = false;
+    EventDispatcher::getInstance().dispatchCustomEvent("event_auto_cell_done", this);
 }
 
 CellColor Cell::checkAroundColor(MDirection dir) {
