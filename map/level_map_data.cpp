@@ -20,8 +20,15 @@ bool isLevelNumber(const engine::Json& value) {
     return n >= INT32_MIN && n <= INT32_MAX;
 }
 
+// A value as the log shows it: short, whatever the file holds.
+std::string preview(const engine::Json& value) {
+    constexpr size_t PREVIEW_LENGTH = 40;
+    std::string text = value.dump();
+    return text.size() <= PREVIEW_LENGTH ? text : text.substr(0, PREVIEW_LENGTH) + "...";
+}
+
 // The whole numbers of an array member, in file order; anything else in it
-// is logged and skipped.
+// is skipped, and said once for the member.
 std::vector<int> readLevels(const engine::Json& root, const char* member) {
     std::vector<int> levels;
     auto it = root.find(member);
@@ -30,14 +37,18 @@ std::vector<int> readLevels(const engine::Json& root, const char* member) {
         engine::log("%s: \"%s\" is not an array; ignored", LevelMapData::FILE_NAME, member);
         return levels;
     }
+    size_t skipped = 0;
+    const engine::Json* first = nullptr;
     for (const engine::Json& element : *it) {
         if (isLevelNumber(element)) {
             levels.push_back(element.get<int>());
-        } else {
-            engine::log("%s: \"%s\" holds %s, not a level; skipped", LevelMapData::FILE_NAME, member,
-                        element.dump().c_str());
+        } else if (skipped++ == 0) {
+            first = &element;
         }
     }
+    if (first)
+        engine::log("%s: \"%s\": skipped %zu value(s) that are not levels (the first: %s)",
+                    LevelMapData::FILE_NAME, member, skipped, preview(*first).c_str());
     return levels;
 }
 
@@ -79,7 +90,7 @@ void LevelMapData::readFrom(const engine::Json& root) {
             _maxLevel = maxLevel->get<int>();
         else
             engine::log("%s: \"max_lv\" is %s, not a level; the map has no last level", FILE_NAME,
-                        maxLevel->dump().c_str());
+                        preview(*maxLevel).c_str());
     }
     _bossLevels = readLevels(root, "bosslvs");
     _boshiLevels = readLevels(root, "boshiBosslvs");

@@ -2,9 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <set>
+
+#include "engine/core/limits.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -33,16 +38,42 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
-    return readWholeFile(path);
+    std::string error;
+    std::optional<std::string> text = readWholeFile(path, &error);
+    if (!text) {
+        static std::set<std::string> reported;
+        if (reported.insert(path).second) log("file %s not read: %s", path.c_str(), error.c_str());
+    }
+    return text;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+std::optional<std::string> readWholeFile(const std::string& path, std::string* error) {
+    auto failed = [error](const std::string& why) -> std::optional<std::string> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const std::string tooLarge = "more than the " + std::to_string(MAX_DATA_FILE_BYTES >> 20) + " MiB a data file may have";
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return failed("no such file");
+    if (fs::is_directory(status)) return failed("it is a folder");
+    // The size is checked before anything is read; a pipe or device, whose
+    // size is not known ahead, is cut off as it passes the bound.
+    if (fs::is_regular_file(status)) {
+        uintmax_t size = fs::file_size(path, ec);
+        if (!ec && size > MAX_DATA_FILE_BYTES)
+            return failed(std::to_string(size) + " bytes, " + tooLarge);
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return out.str();
+    if (!in) return failed(std::strerror(errno));
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, size_t(in.gcount()));
+        if (text.size() > MAX_DATA_FILE_BYTES) return failed(tooLarge);
+    }
+    if (in.bad()) return failed("a read failed");
+    return text;
 }
 
 std::string FileUtils::findShippedDataFolder() {

@@ -19,7 +19,9 @@ public:
     // The full path of the first folder that has the file, or empty.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
-    // The whole file, or nullopt when it is missing or unreadable.
+    // The whole file, or nullopt when it is missing or unreadable. A file
+    // that is there but cannot be read or is too large is logged, once per
+    // file for the run.
     std::optional<std::string> getStringFromFile(const std::string& name) const;
     // The folder of the shipped data, found beside the binary or in the
     // source tree.
@@ -29,7 +31,9 @@ private:
     std::vector<std::string> _paths;
 };
 
-// Reads a file outside the search path.
-std::optional<std::string> readWholeFile(const std::string& path);
+// Reads a file outside the search path. Nullopt, with the reason in
+// `error`, when it is missing, is a folder, cannot be read or is larger than
+// MAX_DATA_FILE_BYTES (engine/core/limits.h).
+std::optional<std::string> readWholeFile(const std::string& path, std::string* error = nullptr);
 
 }  // namespace engine

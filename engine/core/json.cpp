@@ -1,10 +1,39 @@
 #include "engine/core/json.h"
 
 #include "engine/core/files.h"
+#include "engine/core/limits.h"
 
 namespace engine {
 
+namespace {
+// The parser builds the document without recursing, but copying, comparing
+// and printing it recurse once a level: the nesting is measured on the text
+// before anything is built.
+bool nestsTooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_JSON_DEPTH) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 std::optional<Json> parseJson(const std::string& text, std::string* error) {
+    if (nestsTooDeep(text)) {
+        if (error) *error = "nested more than " + std::to_string(MAX_JSON_DEPTH) + " levels deep";
+        return std::nullopt;
+    }
     try {
         return Json::parse(text);
     } catch (const Json::exception& e) {

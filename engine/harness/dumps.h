@@ -20,7 +20,14 @@ Json dumpProfile(const KeyValueStore& store);
 // The visible node named `name` that is drawn top-most in `root`'s tree
 // (itself included), or null. Nodes below an invisible one are not visible.
 Node* findTopmostVisibleNode(Node* root, const std::string& name);
-// Writes the JSON text `json.dump(2)`; false with the reason in `error`.
+// The indented text of a dump. Text that is not UTF-8 (a damaged profile
+// string, a layout's name) comes out with U+FFFD for each bad byte: a dump
+// never fails on what it reads.
+template <class Document>
+std::string formatDump(const Document& document) {
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+// Writes the JSON text of a dump; false with the reason in `error`.
 bool writeTextFile(const std::string& path, const std::string& text, std::string* error);
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/harness/event_log.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/core/event.h"
 
 namespace engine {
@@ -51,26 +54,32 @@ LineFile::~LineFile() { close(); }
 
 bool LineFile::open(const std::string& path) {
     close();
+    _error.clear();
     _file = std::fopen(path.c_str(), "w");
+    if (!_file) _error = std::strerror(errno);
     return _file != nullptr;
+}
+
+void LineFile::noteFailure() {
+    if (_error.empty()) _error = std::strerror(errno ? errno : EIO);
 }
 
 void LineFile::writeLine(const std::string& line) {
     if (!_file) return;
-    std::fputs(line.c_str(), _file);
-    std::fputc('\n', _file);
+    if (std::fputs(line.c_str(), _file) < 0 || std::fputc('\n', _file) == EOF) noteFailure();
     _dirty = true;
 }
 
 void LineFile::flush() {
-    if (_file && _dirty) std::fflush(_file);
+    if (_file && _dirty && std::fflush(_file) != 0) noteFailure();
     _dirty = false;
 }
 
-void LineFile::close() {
-    if (_file) std::fclose(_file);
+bool LineFile::close() {
+    if (_file && std::fclose(_file) != 0) noteFailure();
     _file = nullptr;
     _dirty = false;
+    return !hasFailed();
 }
 
 }  // namespace engine

@@ -36,11 +36,18 @@ public:
     void writeLine(const std::string& line);
     // Once a frame, so that a run that dies keeps the lines before it.
     void flush();
-    void close();
+    // False when a write or the close failed (a full disk); the reason is in
+    // `getError`.
+    bool close();
+    bool hasFailed() const { return !_error.empty(); }
+    const std::string& getError() const { return _error; }
 
 private:
+    void noteFailure();
+
     std::FILE* _file = nullptr;
     bool _dirty = false;
+    std::string _error;
 };
 
 }  // namespace engine

@@ -174,10 +174,13 @@ double median(std::vector<double> values) {
     return (lower + upper) / 2;
 }
 
-std::optional<std::string> readScriptText(const std::string& path) {
-    if (path != STANDARD_INPUT) return readWholeFile(path);
+std::optional<std::string> readScriptText(const std::string& path, std::string* error) {
+    if (path != STANDARD_INPUT) return readWholeFile(path, error);
     std::string text(std::istreambuf_iterator<char>(std::cin), {});
-    if (std::cin.bad()) return std::nullopt;
+    if (std::cin.bad()) {
+        *error = "a read failed";
+        return std::nullopt;
+    }
     return text;
 }
 
@@ -198,6 +201,9 @@ private:
     // Shuts the game down and closes what the run opened; safe to repeat.
     void finish();
     void printTimedemo() const;
+    // EXIT_BAD_OPTIONS, said once, when the event log or the recording could
+    // not be written.
+    int reportOutputFailure() const;
 
     const HarnessOptions& _options;
     Script _script;
@@ -213,8 +219,9 @@ int ProgramRun::prepare() {
     for (const auto& folder : _options.dataFolders)
         if (!fs::is_directory(folder, ec)) return fail(EXIT_BAD_OPTIONS, "--data: " + folder + " is not a folder");
     if (!_options.scriptPath.empty()) {
-        auto text = readScriptText(_options.scriptPath);
-        if (!text) return fail(EXIT_BAD_OPTIONS, "--script: cannot read " + _options.scriptPath);
+        std::string error;
+        auto text = readScriptText(_options.scriptPath, &error);
+        if (!text) return fail(EXIT_BAD_OPTIONS, "--script: cannot read " + _options.scriptPath + ": " + error);
         auto parsed = parseScript(*text);
         if (auto* error = std::get_if<ScriptError>(&parsed)) {
             std::fprintf(stderr, "%s\n", error->format().c_str());
@@ -223,10 +230,10 @@ int ProgramRun::prepare() {
         _script = std::get<Script>(std::move(parsed));
     }
     if (!_options.eventsPath.empty() && !_events.open(_options.eventsPath))
-        return fail(EXIT_BAD_OPTIONS, "--events: cannot write " + _options.eventsPath);
+        return fail(EXIT_BAD_OPTIONS, "--events: cannot write " + _options.eventsPath + ": " + _events.getError());
     if (!_options.recordPath.empty()) {
         if (!_record.open(_options.recordPath))
-            return fail(EXIT_BAD_OPTIONS, "--record: cannot write " + _options.recordPath);
+            return fail(EXIT_BAD_OPTIONS, "--record: cannot write " + _options.recordPath + ": " + _record.getError());
         _recorder = std::make_unique<ScriptRecorder>([this](const std::string& line) {
             _record.writeLine(line);
             _record.flush();
@@ -241,8 +248,10 @@ void ProgramRun::setUpEngine() {
     else clock.useRealTime();
 
     Random& random = Random::getInstance();
-    random.seed(_options.seed ? uint64_t(*_options.seed) : uint64_t(std::floor(clock.getWallClockSeconds())));
+    uint64_t seed = _options.seed ? uint64_t(*_options.seed) : uint64_t(std::floor(clock.getWallClockSeconds()));
+    random.seed(seed);
     random.setSeededExplicitly(_options.seed.has_value());
+    _runner.seedAutoplay(seed);
 
     std::vector<std::string> searchPath = _options.dataFolders;
     searchPath.push_back(FileUtils::findShippedDataFolder());
@@ -266,7 +275,12 @@ void ProgramRun::attachObservers() {
         _runner.noteEvent(MESSAGE_BOX_EVENT);
         logEvent(MESSAGE_BOX_EVENT, describeMessageBox(title, text));
     });
-    _app.setFrameObserver([this] { _events.flush(); });
+    // A log or recording that cannot be written (a full disk) ends the run:
+    // going on would give a run whose record is silently short.
+    _app.setFrameObserver([this] {
+        _events.flush();
+        if (_events.hasFailed() || _record.hasFailed()) _app.end();
+    });
     if (_recorder) {
         _app.setInputObserver([this](const InputEvent& input) { _recorder->recordInput(_app.getFrame(), input); });
         _app.setLifecycleObserver([this](bool background) {
@@ -317,7 +331,16 @@ int ProgramRun::run(const std::function<std::unique_ptr<ApplicationDelegate>()>&
     int status = play();
     finish();
     if (_options.timedemo) printTimedemo();
+    if (int failed = reportOutputFailure(); failed != EXIT_NORMAL) return failed;
     return status;
+}
+
+int ProgramRun::reportOutputFailure() const {
+    if (_events.hasFailed())
+        return fail(EXIT_BAD_OPTIONS, "--events: cannot write " + _options.eventsPath + ": " + _events.getError());
+    if (_record.hasFailed())
+        return fail(EXIT_BAD_OPTIONS, "--record: cannot write " + _options.recordPath + ": " + _record.getError());
+    return EXIT_NORMAL;
 }
 
 void ProgramRun::finish() {

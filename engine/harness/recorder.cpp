@@ -1,5 +1,6 @@
 #include "engine/harness/recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/director.h"
@@ -31,9 +32,11 @@ std::string formatWaitCommand(unsigned long long frames) {
 }
 
 void ScriptRecorder::waitUntil(unsigned long long framesDone) {
-    if (framesDone > _framesDone) {
-        _writeLine(formatWaitCommand(framesDone - _framesDone));
-        _framesDone = framesDone;
+    const auto longest = static_cast<unsigned long long>(secondsToFrames(MAX_WAIT_SECONDS));
+    while (framesDone > _framesDone) {
+        unsigned long long frames = std::min(framesDone - _framesDone, longest);
+        _writeLine(formatWaitCommand(frames));
+        _framesDone += frames;
     }
     _pending = false;
 }

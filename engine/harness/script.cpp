@@ -17,8 +17,6 @@ namespace {
 constexpr Vec2 FIRST_SQUARE_CENTRE{32, 167};
 constexpr float SQUARE_PITCH = 52;
 constexpr int BOARD_SQUARES = 9;
-// Longer waits are surely typos, and would overflow the frame count.
-constexpr double MAX_SECONDS = 1e7;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -135,7 +133,8 @@ bool LineParser::readSeconds(size_t i, bool zeroAllowed, long long* frames) {
     if (!seconds) return fail("'" + argument(i) + "' is not a number of seconds");
     if (*seconds < 0 || (!zeroAllowed && *seconds == 0))
         return fail(std::string("the seconds must be ") + (zeroAllowed ? "0 or more" : "more than 0"));
-    if (*seconds > MAX_SECONDS) return fail("'" + argument(i) + "' seconds is too long");
+    if (*seconds > MAX_WAIT_SECONDS)
+        return fail("'" + argument(i) + "' seconds is too long (at most " + formatFloat(float(MAX_WAIT_SECONDS)) + ")");
     *frames = secondsToFrames(*seconds);
     return true;
 }

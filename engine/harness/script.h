@@ -67,5 +67,9 @@ inline constexpr float SWIPE_STEP = 10;
 inline constexpr float SWIPECELL_LENGTH = 30;
 inline constexpr double DEFAULT_UNTIL_SECONDS = 30;
 inline constexpr double DEFAULT_AUTOPLAY_SECONDS = 60;
+// The longest one command may run the game: a day of game time, some five
+// million frames. A longer wait is surely a typo, and would keep a headless
+// run going for hours; a recording splits a longer pause into several waits.
+inline constexpr double MAX_WAIT_SECONDS = 24 * 60 * 60;
 
 }  // namespace engine

@@ -35,6 +35,8 @@ bool hasAutoplayHooks(const AutoplayHooks& hooks) {
 }
 }  // namespace
 
+void ScriptRunner::seedAutoplay(uint64_t seed) { _autoplayRandom.seed(seed); }
+
 std::optional<ScriptError> ScriptRunner::run(const Script& script) {
     for (const auto& command : script.commands) {
         if (isStopped()) break;
@@ -163,7 +165,7 @@ bool ScriptRunner::autoplay(const ScriptCommand& command, std::string* error) {
         if (!_app.hasPendingInput() && hooks.isAcceptingTouches()) {
             std::vector<SquareMove> moves = hooks.getPossibleMoves();
             if (!moves.empty()) {
-                const SquareMove move = Random::getInstance().pick(moves);
+                const SquareMove move = _autoplayRandom.pick(moves);
                 if (!queueInputs(makeSquareSwipe(move.fromX, move.fromY, directionOf(move)), "autoplay", error))
                     return false;
                 // Delivers the touch's end: the board has taken the move
@@ -205,14 +207,14 @@ bool ScriptRunner::dump(const ScriptCommand& command, std::string* error) {
     if (command.kind == Kind::DumpBoard) {
         what = "board";
         const BoardDumper& dumper = Harness::getBoardDumper();
-        if (auto board = dumper ? dumper() : std::nullopt) text = board->dump(2);
+        if (auto board = dumper ? dumper() : std::nullopt) text = formatDump(*board);
         else *error = "dump board: no board is running";
     } else if (command.kind == Kind::DumpProfile) {
         what = "profile";
-        text = dumpProfile(KeyValueStore::getInstance()).dump(2);
+        text = formatDump(dumpProfile(KeyValueStore::getInstance()));
     } else {
         what = "scene";
-        if (Scene* scene = Director::getInstance().getRunningScene()) text = dumpSceneTree(scene).dump(2);
+        if (Scene* scene = Director::getInstance().getRunningScene()) text = formatDump(dumpSceneTree(scene));
         else *error = "dump scene: no scene is running";
     }
     if (!text) return false;

@@ -1,9 +1,11 @@
 #pragma once
 // Plays a script against the running application: each command runs the
 // frames it needs and checks what it should, in virtual time.
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "engine/core/random.h"
 #include "engine/harness/script.h"
 
 namespace engine {
@@ -19,6 +21,12 @@ public:
     std::optional<ScriptError> run(const Script& script);
 
     bool hasQuit() const { return _quit; }
+
+    // The autoplayer chooses its moves from a stream of its own, not the
+    // game's: a recording of an autoplayed game replays without the
+    // autoplayer, and the game must draw the same numbers then. Seeded with
+    // the run's seed.
+    void seedAutoplay(uint64_t seed);
 
     // Every custom event dispatched (the harness's event observer).
     void noteEvent(const std::string& name);
@@ -43,6 +51,7 @@ private:
     bool _quit = false;
     std::string _awaitedEvent;
     bool _awaitedSeen = false;
+    Random _autoplayRandom;
 };
 
 }  // namespace engine

@@ -25,17 +25,71 @@ void initLoaders() {
 }
 }  // namespace
 
+std::optional<PictureHeader> readPictureHeader(const std::string& bytes) {
+    auto byteAt = [&](size_t i) { return i < bytes.size() ? unsigned(uint8_t(bytes[i])) : 0u; };
+    auto bigEndian16 = [&](size_t i) { return byteAt(i) << 8 | byteAt(i + 1); };
+    auto bigEndian32 = [&](size_t i) { return bigEndian16(i) << 16 | bigEndian16(i + 2); };
+    static const char PNG_SIGNATURE[] = "\x89PNG\r\n\x1a\n";
+    constexpr size_t PNG_SIGNATURE_LENGTH = 8;
+    if (bytes.compare(0, PNG_SIGNATURE_LENGTH, PNG_SIGNATURE) == 0) {
+        // The first chunk must be IHDR: width and height, four bytes each.
+        constexpr size_t IHDR_TYPE = 12, IHDR_WIDTH = 16, IHDR_END = 24;
+        if (bytes.size() < IHDR_END || bytes.compare(IHDR_TYPE, 4, "IHDR") != 0) return std::nullopt;
+        uint32_t w = bigEndian32(IHDR_WIDTH), h = bigEndian32(IHDR_WIDTH + 4);
+        return PictureHeader{"PNG", long(w), long(h)};
+    }
+    if (byteAt(0) != 0xFF || byteAt(1) != 0xD8) return std::nullopt;
+    // JPEG: walk the markers to the first start of frame, which holds the size.
+    size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (byteAt(at) != 0xFF) return std::nullopt;
+        unsigned marker = byteAt(at + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+        if (standalone) {
+            at += 2;
+            continue;
+        }
+        bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            if (at + 9 > bytes.size()) return std::nullopt;
+            return PictureHeader{"JPG", long(bigEndian16(at + 7)), long(bigEndian16(at + 5))};
+        }
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data or its end before any frame
+        at += 2 + bigEndian16(at + 2);
+    }
+    return std::nullopt;
+}
+
 bool decodeImage(const std::string& bytes, Image& image, std::string* error) {
+    // The size is taken from the header and checked before the decoder
+    // allocates anything for it.
+    std::optional<PictureHeader> header = readPictureHeader(bytes);
+    if (!header) {
+        setError(error, "not a PNG or JPEG picture");
+        return false;
+    }
+    std::string size = std::to_string(header->width) + "x" + std::to_string(header->height);
+    if (header->width < 1 || header->height < 1) {
+        setError(error, "picture of " + size + " has no pixels");
+        return false;
+    }
+    if (header->width > MAX_PICTURE_SIDE || header->height > MAX_PICTURE_SIDE) {
+        setError(error, "picture of " + size + " is larger than " + std::to_string(MAX_PICTURE_SIDE) + " a side");
+        return false;
+    }
     initLoaders();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, header->type) : nullptr;
     if (!decoded) {
         setError(error, std::string("not a picture: ") + IMG_GetError());
         return false;
     }
-    if (decoded->w > MAX_PICTURE_SIDE || decoded->h > MAX_PICTURE_SIDE) {
-        setError(error, "picture of " + std::to_string(decoded->w) + "x" + std::to_string(decoded->h) +
-                            " is larger than " + std::to_string(MAX_PICTURE_SIDE) + " a side");
+    if (decoded->w != header->width || decoded->h != header->height) {
+        setError(error, "picture decodes to another size than its header says");
         SDL_FreeSurface(decoded);
         return false;
     }

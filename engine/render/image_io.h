@@ -1,6 +1,7 @@
 #pragma once
 // Decoding and encoding of pictures (PNG and JPEG in, PNG out).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,16 @@ struct Image {
 // bound on what a hostile file can make us allocate.
 inline constexpr int MAX_PICTURE_SIDE = 4096;
 
-// Decodes a picture held in memory; false (with `error`) when it is not one
-// or is larger than MAX_PICTURE_SIDE either way.
+// What a picture's header claims, read without decoding it: "PNG" or "JPG"
+// and the size. Nullopt when the bytes start no PNG or JPEG.
+struct PictureHeader {
+    const char* type;
+    long width, height;
+};
+std::optional<PictureHeader> readPictureHeader(const std::string& bytes);
+
+// Decodes a PNG or JPEG held in memory; false (with `error`) when it is not
+// one or its header claims more than MAX_PICTURE_SIDE either way.
 bool decodeImage(const std::string& bytes, Image& image, std::string* error);
 // Loads a picture through the search path.
 bool loadImage(const std::string& file, Image& image, std::string* error);

@@ -222,6 +222,9 @@ TEST_F(GameMapTest, BadFilesFailWithOneClearMessage) {
     writeLevel(3, "[1, 2, 3]");
     writeLevel(4, "{\"moveLimit\": 20}");
     writeLevel(5, level().dump());
+    // Copying a document this deep would overflow the stack.
+    writeLevel(6, "{\"zz\": " + std::string(200000, '[') + std::string(200000, ']') + ", \"tileMap\": " +
+                      tileRows(2).dump() + "}");
     struct Case {
         int level;
         bool ok;
@@ -232,6 +235,7 @@ TEST_F(GameMapTest, BadFilesFailWithOneClearMessage) {
         {3, false, "map/episode1level3.txt: not a JSON object"},
         {4, false, "map/episode1level4.txt: the tile map has no board square"},
         {5, true, ""},
+        {6, false, "map/episode1level6.txt: not valid JSON (nested more than 256 levels deep)"},
     };
     for (const auto& c : cases) {
         _log.clear();

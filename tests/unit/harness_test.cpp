@@ -272,7 +272,8 @@ TEST(Script, ReportsTheFirstWrongLine) {
         {"wait", "script:1: wait: expected wait SECONDS"},
         {"wait soon", "script:1: wait: 'soon' is not a number of seconds"},
         {"wait -1", "script:1: wait: the seconds must be 0 or more"},
-        {"wait 1e300", "script:1: wait: '1e300' seconds is too long"},
+        {"wait 1e300", "script:1: wait: '1e300' seconds is too long (at most 86400)"},
+        {"wait 1e7", "script:1: wait: '1e7' seconds is too long (at most 86400)"},
         {"\n\nuntil", "script:3: until: expected until EVENT [SECONDS]"},
         {"until e 0", "script:1: until: the seconds must be more than 0"},
         {"tap 1", "script:1: tap: expected tap X Y"},
@@ -362,10 +363,18 @@ TEST(Recorder, WritesWaitsThatReplayEachInputOnItsFrame) {
 }
 
 TEST(Recorder, WaitsReadBackAsTheirFrameCount) {
-    for (unsigned long long frames : {1ull, 2ull, 59ull, 61ull, 12345ull, 99999999ull}) {
+    for (unsigned long long frames : {1ull, 2ull, 59ull, 61ull, 12345ull, 5184000ull}) {
         SCOPED_TRACE(frames);
         EXPECT_EQ(parseOne(formatWaitCommand(frames)).frames, (long long)frames);
     }
+    // A pause longer than one wait may run is recorded as several.
+    std::vector<std::string> lines;
+    ScriptRecorder recorder([&](const std::string& line) { lines.push_back(line); });
+    recorder.finish(99999999);
+    long long total = 0;
+    for (const std::string& line : lines) total += parseOne(line).frames;
+    EXPECT_EQ(total, 99999999);
+    EXPECT_EQ(lines.size(), 20u);
     for (float x : {0.1f, 123.456f, 479.99f, 1e-3f}) {
         SCOPED_TRACE(x);
         EXPECT_EQ(parseOne(formatInputCommand({Kind::TouchMoved, {x, x}})).inputs[0].point, Vec2(x, x));
