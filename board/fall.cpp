@@ -43,7 +43,7 @@ void GameLayer::fall() {
         for (int x = 0; x < board::COLUMNS; ++x) {
             Coord c(x, y);
             // A refill follows a piece that leaves a square new pieces enter.
-            bool refillFollows = y == top || map->getTileMapValue(x, y + 1) == tile::ENTRY_POINT;
+            bool refillFollows = y == top || refill::feedsSquareBelow(map->getTileMapValue(x, y + 1));
             Cell* cell = getCell(c);
             if (!cell) {
                 if (refill::isSpawnSquare(map->getTileMapValue(x, y), map->getTileMapValue(x, y + 1), y == top)) {

@@ -26,8 +26,12 @@ CellForm chooseForm(const Rules& rules, Counters& counters, engine::Random& rand
     }
 }
 
+bool feedsSquareBelow(CoordType codeAbove) {
+    return codeAbove == tile::ENTRY_POINT || tile::isPortalEntrance(codeAbove);
+}
+
 bool isSpawnSquare(CoordType code, CoordType codeAbove, bool inTopRow) {
-    if (!inTopRow && codeAbove != tile::ENTRY_POINT) return false;
+    if (!inTopRow && !feedsSquareBelow(codeAbove)) return false;
     bool holdsNoPiece = code == tile::ABSENT || code == tile::LOCK || code == tile::TAP ||
                         (code >= tile::BOSS_COVER && code <= tile::BOSS_ANCHOR) || tile::isPortal(code);
     return !holdsNoPiece;

@@ -37,8 +37,13 @@ struct Counters {
 // that, and is then not asked to (the level reader keeps it at three or more).
 CellForm chooseForm(const Rules& rules, Counters& counters, engine::Random& random);
 
+// New pieces enter the square right under an entry point, and right under a
+// portal entrance: the column above the entrance drains into the portal, so
+// nothing else could ever fill the column below it.
+bool feedsSquareBelow(CoordType codeAbove);
+
 // A square that receives a new piece when it is empty: in the top used row
-// or right under an entry point, and able to hold a piece of its own.
+// or fed from the square above, and able to hold a piece of its own.
 bool isSpawnSquare(CoordType code, CoordType codeAbove, bool inTopRow);
 
 // A key standing on a square whose code is `code` leaves the board there:

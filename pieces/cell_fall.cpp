@@ -2,6 +2,7 @@
 // queues each step, so that its successive steps play in order while the
 // board already computes the next ones.
 #include "board/game_map.h"
+#include "board/refill.h"
 #include "board/tile_code.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
@@ -180,10 +181,8 @@ bool Cell::checkUpCell(Coord c) {
         if (Cell* above = cellAt(c)) return !above->movable;
         CoordType t = tileAt(c);
         if (!checkMoveToCoord(t)) return true;
-        if (t > tile::GAP) {
-            if (t % 2 == 1) return true;
-            if (t == tile::ENTRY_POINT) return false;
-        }
+        // New pieces come in here: the column is open up to it.
+        if (refill::feedsSquareBelow(t)) return false;
     }
     return false;
 }

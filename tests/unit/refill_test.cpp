@@ -105,6 +105,10 @@ TEST(Refill, SpawnSquares) {
         {tile::BOSS_ANCHOR, tile::ABSENT, true, false},
         {tile::PORTAL_FIRST, tile::ABSENT, true, false},
         {tile::PORTAL_LAST, tile::ENTRY_POINT, false, false},
+        // The column under a portal entrance is fed through it, not from above.
+        {tile::PLAIN, tile::PORTAL_FIRST, false, true},
+        {tile::PLAIN, tile::PORTAL_FIRST + 1, false, false},
+        {tile::PLAIN, tile::GAP, false, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(refill::isSpawnSquare(c.code, c.above, c.topRow), c.spawns)

@@ -140,7 +140,8 @@ class Level:
         v = self.grid[x, y]
         in_top = y == self.effective_rows - 1
         above = self.grid[x, y + 1] if y + 1 < ROWS else 0
-        if not in_top and above != ENTRY_POINT:
+        # An entry point and a portal entrance feed the square below them.
+        if not in_top and above != ENTRY_POINT and not (is_portal(above) and above % 2 == 1):
             return False
         return not (v in (ABSENT, LOCK, TAP) or BOSS_COVER <= v <= BOSS_ANCHOR or is_portal(v))
 
