@@ -12,6 +12,7 @@
 #include "board/game_map.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
+#include "engine/core/director.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/ease.h"
 #include "engine/core/event.h"
@@ -50,6 +51,14 @@ constexpr float BUBBLE_STAGGER = 0.1f;
 constexpr float NOTICE_DELAY = 1.0f;
 constexpr float FIRST_BUBBLE_DELAY = 2.5f;
 constexpr float HIDE_TIME = 0.4f;
+// A won ending plays at normal speed for this many seconds (the specials
+// going off, the victory banner, the first bubbles), then twice as fast for
+// as long again, and so on up to ENDING_HURRIED_SCALE steps a frame: the
+// cascades of a full board could otherwise run on for well over a minute.
+// A touch on the board takes it to ENDING_HURRIED_SCALE at once.
+constexpr float ENDING_CALM_TIME = 6.0f;
+constexpr int ENDING_HURRIED_SCALE = 8;
+constexpr const char* ENDING_PACE_KEY = "ending_pace";
 
 // A special: it fires something when crushed.
 bool isSpecial(CrushType k) { return k == CrushRow || k == CrushColumn || k == CrushArea || k == CrushAll; }
@@ -63,6 +72,7 @@ void GameLayer::onEventGameover(EventCustom* event) {
     _gameOverState = event->getIntValue();
     if (_gameOver) return;
     _gameOver = true;
+    if (_gameOverState == STATE_SPECIALS) speedUpEnding(1);
     // A busy board ends its cascade first: that settle check sees the flag.
     if (_touchEnabled && !_crushInProgress) {
         cleanCombo();
@@ -253,6 +263,38 @@ void GameLayer::onEventVictoryHideMain(EventCustom*) {
     // with it. The bombers fade on their own.
     if (GameMap::getInstance()->isBombMode())
         for (Node* bomber : _bombers) bomber->runAction(FadeOut::create(HIDE_TIME));
+}
+
+void GameLayer::hurryEnding() { paceEnding(ENDING_HURRIED_SCALE); }
+
+void GameLayer::speedUpEnding(int scale) {
+    paceEnding(scale);
+    if (scale >= ENDING_HURRIED_SCALE) return;
+    // ENDING_CALM_TIME seconds of frames at this scale.
+    scheduleOnce([this, scale](float) { speedUpEnding(scale * 2); }, ENDING_CALM_TIME * float(scale),
+                 ENDING_PACE_KEY);
+}
+
+void GameLayer::paceEnding(int scale) {
+    // Only a victory sequence (state 5 shows its result at once), and never
+    // slower than it goes already.
+    if (_endingShown || _gameOverState < STATE_SPECIALS || _gameOverState > STATE_FINISHED) return;
+    Director& director = Director::getInstance();
+    if (scale <= director.getTimeScale()) return;
+    if (!_endingPaced) {
+        _endingPaced = true;
+        registerCustomEvent("event_game_victory", &GameLayer::onEventEndingShown);
+        registerCustomEvent("event_game_defeat", &GameLayer::onEventEndingShown);
+    }
+    director.setTimeScale(scale);
+}
+
+void GameLayer::onEventEndingShown(EventCustom*) {
+    _endingShown = true;
+    unschedule(ENDING_PACE_KEY);
+    if (!_endingPaced) return;
+    _endingPaced = false;
+    Director::getInstance().setTimeScale(1);
 }
 
 void GameLayer::removeAfterAction(Node* node) {

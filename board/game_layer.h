@@ -235,6 +235,14 @@ public:
     void addVictoryPopLayer();
     void onEventVictoryHideMain(engine::EventCustom* event);
     void removeAfterAction(engine::Node* node);
+    // A won level's ending speeds up after its first seconds, and at once
+    // for a touch on the board, until the result is shown: the game then
+    // runs several of its steps a frame, the same steps as at normal speed,
+    // so the same score, stars and rewards.
+    void hurryEnding();
+    void paceEnding(int scale);
+    void speedUpEnding(int scale);
+    void onEventEndingShown(engine::EventCustom* event);
 
     // --- obstacles (obstacles.cpp) ----------------------------------------
     // True when an overlay counted as broken there.
@@ -327,6 +335,9 @@ protected:
     bool guideListsSwipe(MDirection dir) const;
     void selectPiece(Cell* cell, Coord c);
     void clearSelection();
+    // The square of the used board under a point of the board layer, or
+    // (NO_SQUARE, NO_SQUARE).
+    Coord squareAt(Point2 at) const;
     // The selected piece while it still stands on the selected square.
     Cell* liveSelection() const;
     match::Grid matchGrid() const;
@@ -399,6 +410,7 @@ protected:
     int _balloonCount = 0;
     int _bombPiecesCollected = 0;
     bool _conversionStarted = false;
+    bool _endingPaced = false, _endingShown = false;
     float _conversionDelay = 0;
     bool _firstSettlePending = true;
     bool _crushInProgress = false;

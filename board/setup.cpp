@@ -56,6 +56,7 @@ void GameLayer::onEnter() {
 void GameLayer::onExit() {
     if (runningBoard() == this) runningBoard() = nullptr;
     clearAutoplayBoard(this);
+    onEventEndingShown(nullptr);
     Layer::onExit();
     _crushAnimation.reset();
 }

@@ -82,10 +82,21 @@ Cell* GameLayer::liveSelection() const {
 
 // --- touches -------------------------------------------------------------------------------
 
+Coord GameLayer::squareAt(Point2 at) const {
+    for (int x = 0; x < board::COLUMNS; ++x)
+        for (int y = 0; y < _effectiveRows; ++y)
+            if (getSquareRect({x, y}).containsPoint(at)) return {x, y};
+    return {NO_SQUARE, NO_SQUARE};
+}
+
 bool GameLayer::onTouchBegan(Touch* touch, Event*) {
     // A touch that starts while the last one has not ended is swallowed.
     if (_dragConsumed || !_touchReleased) return true;
-    if (!_touchEnabled || _gameOver) return false;
+    if (_gameOver) {
+        if (squareAt(convertToNodeSpace(touch->getLocation())).x != NO_SQUARE) hurryEnding();
+        return false;
+    }
+    if (!_touchEnabled) return false;
 
     if (isGuiding() && _tutorialStep < GameGuideData::getInstance()->getBoardStepLimit() &&
         currentGuideMode() == GUIDE_MODE_TARGET) {
@@ -95,13 +106,7 @@ bool GameLayer::onTouchBegan(Touch* touch, Event*) {
     }
 
     Point2 at = convertToNodeSpace(touch->getLocation());
-    Coord square(GameLayer::NO_SQUARE, GameLayer::NO_SQUARE);
-    for (int x = 0; x < board::COLUMNS && square.x == NO_SQUARE; ++x)
-        for (int y = 0; y < _effectiveRows; ++y)
-            if (getSquareRect({x, y}).containsPoint(at)) {
-                square = {x, y};
-                break;
-            }
+    Coord square = squareAt(at);
     if (square.x == NO_SQUARE) return false;
 
     // A touch the board does not claim never reports its end here, so the

@@ -86,7 +86,11 @@ void Application::shutdown() {
 
 bool Application::isEnded() const { return _ended || Director::getInstance().isEnded(); }
 
-double Application::getGameTime() const { return double(_frame) / Director::FRAMES_PER_SECOND; }
+// Counted in steps, so that a frame of a faster time scale reads the game
+// time of each of its steps.
+double Application::getGameTime() const {
+    return double(_frame + Director::getInstance().getExtraSteps()) / Director::FRAMES_PER_SECOND;
+}
 
 // --- frames ---------------------------------------------------------------
 

@@ -95,7 +95,8 @@ public:
 
     // Frames begun so far: 0 while the app launches, 1 during the first frame.
     unsigned long long getFrame() const { return _frame; }
-    // The game time of the current frame: getFrame() frames of FRAME_INTERVAL.
+    // The game time of the current step: the director's steps of FRAME_INTERVAL
+    // (one a frame at normal speed).
     double getGameTime() const;
 
     // Null when nothing is drawn.

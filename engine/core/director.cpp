@@ -1,5 +1,6 @@
 #include "engine/core/director.h"
 
+#include "engine/core/clock.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
@@ -84,15 +85,25 @@ void Director::finishTransition(Scene* incoming) {
 }
 
 void Director::mainLoop(double dt) {
-    ++_frameCount;
-    _totalTime += dt;
-    if (_animating) {
-        if (_nextScene) setNextScene();
-        Scheduler::getInstance().update(dt);
-        if (_nextScene) setNextScene();
-        if (_drawInMainLoop) drawScene();
+    // A scale set during the frame counts from the next one.
+    const int steps = _timeScale;
+    for (int step = 0; step < steps; ++step) {
+        // The caller has advanced the clock for the frame's first step; a
+        // faster step moves the game's wall clock as a frame of its own.
+        if (step > 0) {
+            Clock::getInstance().advanceFrame();
+            ++_extraSteps;
+        }
+        ++_frameCount;
+        _totalTime += dt;
+        if (_animating) {
+            if (_nextScene) setNextScene();
+            Scheduler::getInstance().update(dt);
+            if (_nextScene) setNextScene();
+            if (_drawInMainLoop && step + 1 == steps) drawScene();
+        }
+        AutoreleasePool::getInstance().drain();
     }
-    AutoreleasePool::getInstance().drain();
 }
 
 void Director::drawScene() {
@@ -124,6 +135,8 @@ void Director::reset() {
     _ended = false;
     _animating = true;
     _frameCount = 0;
+    _timeScale = 1;
+    _extraSteps = 0;
     _totalTime = 0;
     AutoreleasePool::getInstance().drain();
 }

@@ -35,7 +35,10 @@ public:
     Scene* getOverlay();
 
     // One frame: a pending scene change, input already dispatched, then the
-    // scheduler and actions, then drawing, then the autorelease pool.
+    // scheduler and actions, then drawing, then the autorelease pool. At a
+    // time scale above 1 the frame runs that many such steps of `dt` and
+    // draws after the last: the game goes faster through exactly the steps
+    // it would run at normal speed, so it ends where they would.
     void mainLoop(double dt);
     void drawScene();
     // The application's fixed-step loop may update several times per display
@@ -47,6 +50,12 @@ public:
     void startAnimation() { _animating = true; }
     bool isAnimating() const { return _animating; }
     void end() { _ended = true; }
+
+    // Steps run per frame; 1 is normal speed. Values below 1 count as 1.
+    void setTimeScale(int stepsPerFrame) { _timeScale = stepsPerFrame < 1 ? 1 : stepsPerFrame; }
+    int getTimeScale() const { return _timeScale; }
+    // Steps run beyond the first of each frame so far.
+    unsigned long long getExtraSteps() const { return _extraSteps; }
     bool isEnded() const { return _ended; }
 
     void setRenderer(Renderer* renderer) { _renderer = renderer; }
@@ -79,6 +88,9 @@ private:
     double _animationInterval = FRAME_INTERVAL;
     bool _animating = true, _ended = false, _transition = false;
     bool _drawInMainLoop = true;
+    int _timeScale = 1;
+    unsigned long long _extraSteps = 0;
+    // Steps run so far (each a frame of normal speed).
     unsigned long long _frameCount = 0;
     double _totalTime = 0;
 };

@@ -223,7 +223,7 @@ TEST_F(CellTest, LookingUpTheColumn) {
         bool blocked;
     } cases[] = {
         {"open column", 2, false, false},     {"stone", 2, true, true},  {"absent", 0, false, true},
-        {"lock", 10, false, true},            {"portal entrance", 1003, false, true},
+        {"lock", 10, false, true},            {"portal entrance (new pieces come through)", 1003, false, false},
         {"entry point", 10000, false, false}, {"gap", 1000, false, false},
     };
     for (const auto& c : cases) {
