@@ -6,6 +6,7 @@
 #include "board/game_map.h"
 #include "engine/harness/harness.h"
 #include "pieces/point_self.h"
+#include "pieces/zac.h"
 
 #include "level/game_menu_layer.h"
 
@@ -29,6 +30,23 @@ std::optional<std::string> describe(engine::Ref* object) {
         return std::string(text);
     }
     return std::nullopt;
+}
+
+// The Zac home and where each zac is, or null without one.
+Json dumpZacHome(const Zac* house) {
+    if (!house) return nullptr;
+    Json zacs = Json::array();
+    for (const ZacCell* zac : house->getZacs())
+        zacs.push_back({{"id", zac->getZacId()},
+                        {"x", zac->getCoord().x},
+                        {"y", zac->getCoord().y},
+                        {"atHome", zac->isAtHome()},
+                        {"out", zac->isOut()}});
+    return {{"form", house->getForm()},         {"x", house->getCoord().x},
+            {"y", house->getCoord().y},         {"scattered", house->isScattered()},
+            {"done", house->isDone()},          {"live", house->getLiveCount()},
+            {"out", house->getOutCount()},      {"homeComing", house->getHomeComingCount()},
+            {"zacs", std::move(zacs)}};
 }
 
 }  // namespace
@@ -66,7 +84,7 @@ Json GameLayer::dumpBoard() const {
             squares.push_back(std::move(square));
         }
     }
-    return Json{{"level", map->getLevel()},
+    Json dump{{"level", map->getLevel()},
                 {"mode", _gameMode},
                 {"rows", _effectiveRows},
                 {"stepsLeft", _stepsLeft},
@@ -74,4 +92,6 @@ Json GameLayer::dumpBoard() const {
                 {"gameOverState", _gameOverState},
                 {"score", hudScore()},
                 {"squares", std::move(squares)}};
+    dump["zac"] = dumpZacHome(_zac);
+    return dump;
 }

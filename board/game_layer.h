@@ -15,9 +15,9 @@
 //   obstacles.cpp  overlays, ice, taps and what a crush does around it
 //   creatures.cpp  the creature turn, the grey phase, balloons coming
 //                  back, the bomb mode's bombers
+//   zac.cpp        the Zac home's squares, where zacs stand, the hammer on one
 //   dump.cpp       what the board tells the harness
-//   seams.cpp      stand-ins for what is not built yet: props, the boss,
-//                  the Zac home
+//   seams.cpp      stand-ins for what is not built yet: props, the boss
 // Beside it, the pure rules that need no nodes: rules, match_grid,
 // hint_rules, refill, invariants, tile_code, game_map (the level file).
 #include <array>
@@ -281,6 +281,13 @@ public:
     void hurtBoss(int damage);
     Coord getBossCoord() const;
 
+    // --- the Zac home (zac.cpp) -------------------------------------------
+    // The hammer's hit on square c, passed on to the Zac home (a zac that is
+    // out there is caught).
+    void hitZacByHammer(Coord c);
+    // A zac startled out of its home may land on c.
+    bool zacCanLandOn(Coord c) const;
+
     // --- what others read -------------------------------------------------
     CellMap& getCellMap() { return _cells; }
     const CellMap& getCellMap() const { return _cells; }
@@ -314,7 +321,8 @@ protected:
     // Set-up steps that depend on creatures built elsewhere.
     void createBomber();
     void createBoss();
-    void createZacHome(Coord c, CoordType code);
+    // Finds the level's Zac home, builds it and gives it its squares.
+    void createZacHome();
     void createTap(Coord c, Point2 centre);
     void createPieces();
     void createPointers();

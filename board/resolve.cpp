@@ -240,6 +240,9 @@ void GameLayer::checkCrushAndHint() {
         }
         if (checkBottle()) return;
         if (isZacBusy()) {
+            // The next check finds the zacs home or still out; a swap made
+            // meanwhile would be resolved twice, by its own move and by it.
+            setTouchEnable(false);
             scheduleOnce([this](float) { checkCrushAndHint(); }, ZAC_WAIT, ZAC_WAIT_KEY);
             return;
         }

@@ -1,5 +1,5 @@
-// The one place for the stand-ins of what the board does not do yet: props,
-// the creatures, the boss and the Zac home, so that the board builds, sets up
+// The one place for the stand-ins of what the board does not do yet: props
+// and the boss, so that the board builds, sets up
 // and settles meanwhile. Each block names the file that takes it over;
 // whoever writes that file deletes the block here, and the last one deletes
 // this file.
@@ -23,21 +23,16 @@ void GameLayer::addRandomProp() {}
 void GameLayer::usePropOn(Cell*) {}
 
 // --- obstacles.cpp ---------------------------------------------------------
-// No creature yet: no zac stands anywhere, nothing is beside a boss.
-bool GameLayer::inZacHome(Coord) const { return false; }
+// No boss yet: nothing is beside one.
 bool GameLayer::checkBeSideBoss(Coord) const { return false; }
 void GameLayer::hurtBoss(int) {}
 Coord GameLayer::getBossCoord() const { return _bossAnchor; }
 bool GameLayer::bossTurn() { return false; }
-bool GameLayer::isZacBusy() const { return false; }
 
 // --- props.cpp: the board's bonuses 12 and 13 --------------------------------
 void GameLayer::setRandomProp(RandomProp prop) {
     engine::log("GameLayer: the board bonus %d is not applied yet", prop);
 }
 
-// --- the creatures' set-up: the bomber, the boss and the Zac home ----------
+// --- the boss's set-up ------------------------------------------------------
 void GameLayer::createBoss() { engine::log("GameLayer: boss mode has no boss yet"); }
-void GameLayer::createZacHome(Coord c, CoordType) {
-    engine::log("GameLayer: no Zac home yet for square %d_%d", c.x, c.y);
-}

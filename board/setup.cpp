@@ -88,6 +88,8 @@ bool GameLayer::init() {
     _boardNode = Node::create();
     _boardNode->setCascadeOpacityEnabled(true);
     _clippingNode->addChild(_boardNode);
+    // Before the squares are drawn: the house gives its squares their code.
+    createZacHome();
 
     for (int x = 0; x < board::COLUMNS; ++x) {
         for (int y = 0; y < _effectiveRows; ++y) {
@@ -114,7 +116,6 @@ bool GameLayer::init() {
             }
             CoordType role = tile::roleOf(v);
             if (role == tile::TAP) createTap(c, centre);
-            if (role == tile::ZAC_HOME_PLUS || role == tile::ZAC_HOME_BLOCK) createZacHome(c, role);
             if (role == tile::BOSS_ANCHOR) _bossAnchor = c;
         }
     }
