@@ -219,6 +219,8 @@ void Application::handleWindowEvent(const SDL_Event& event, bool playerInput) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground();
             else if (event.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+                if (_window) _window->invalidatePresented();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (!playerInput || event.button.button != SDL_BUTTON_LEFT) break;

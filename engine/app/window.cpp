@@ -91,7 +91,11 @@ void Window::present() {
         glFinish();
         return;
     }
+    // An unchanged frame leaves the screen as it is: nothing to stretch or
+    // swap, and the rasteriser stays idle.
     Size drawable = getDrawableSize();
+    if (!_renderer->didLastFrameChange() && drawable == _presentedSize) return;
+    _presentedSize = drawable;
     _renderer->blitToScreen(int(drawable.width), int(drawable.height));
     SDL_GL_SwapWindow(_window);
 }

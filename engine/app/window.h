@@ -40,9 +40,14 @@ public:
     Size getDrawableSize() const;
     bool isHeadless() const { return _headless; }
 
+    // The screen lost what it showed (uncovered, restored): the next frame is
+    // presented even when it did not change.
+    void invalidatePresented() { _presentedSize = {}; }
+
 private:
     Window() = default;
     SDL_Window* _window = nullptr;
+    Size _presentedSize;  // of the frame on screen; zero when there is none
     void* _context = nullptr;
     bool _headless = false;
     std::unique_ptr<GLRenderer> _renderer;

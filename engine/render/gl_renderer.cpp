@@ -20,11 +20,14 @@ constexpr int STENCIL_BITS = 8;  // one bit per nested stencil clip
 // A clip shape that is a union of upright rectangles is redrawn as at most
 // this many disjoint rectangles; a more ragged one keeps its own quads.
 constexpr size_t MAX_SHAPE_RECTS = 256;
-// Damaged rectangles of a frame are merged down to this many; each costs a
-// pass over the frame's batches.
-constexpr size_t MAX_DAMAGE_RECTS = 4;
+// Damaged rectangles of a frame are merged down to this many; each draws the
+// quads that reach into it.
+constexpr size_t MAX_DAMAGE_RECTS = 16;
 // Past this share of the screen, a damaged frame is drawn whole.
 constexpr double WHOLE_FRAME_SHARE = 0.6;
+// Frames of more runs than this (their product) are not paired run by run
+// but drawn whole: the pairing table would outgrow what it saves.
+constexpr size_t MAX_RUN_PAIRS = 1u << 20;
 constexpr const char* GREY_SHADER_FILE = "Shaders/grey.fsh";
 
 enum Attribute : unsigned { ATTRIB_POSITION = 0, ATTRIB_TEXCOORD = 1, ATTRIB_COLOR = 2 };
@@ -187,7 +190,6 @@ bool GLRenderer::initGL(int width, int height, std::string* error) {
                           reinterpret_cast<const void*>(offsetof(PackedVertex, u)));
     glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(PackedVertex, r)));
-    ensureIndexCapacity(INITIAL_QUADS);
     _vertices.reserve(INITIAL_QUADS * 4);
     _previousVertices.reserve(INITIAL_QUADS * 4);
 
@@ -231,23 +233,6 @@ bool GLRenderer::buildPrograms(std::string* error) {
     }
     _currentProgram = nullptr;
     return true;
-}
-
-void GLRenderer::ensureIndexCapacity(size_t quads) {
-    if (quads <= _indexQuads) return;
-    size_t capacity = std::max(quads, _indexQuads * 2);
-    std::vector<uint32_t> indices(capacity * 6);
-    for (size_t q = 0; q < capacity; ++q) {
-        uint32_t v = uint32_t(q * 4);
-        // bl, br, tl, tr: two triangles sharing the diagonal br-tl.
-        uint32_t quad[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
-        std::memcpy(&indices[q * 6], quad, sizeof quad);
-    }
-    glBindVertexArray(_vertexArray);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    _indexQuads = capacity;
 }
 
 void GLRenderer::setClearColor(const Color4B& color) { _clearColor = color; }
@@ -608,37 +593,65 @@ std::vector<GLRenderer::Run> GLRenderer::runsOf(const std::vector<Command>& comm
 
 bool GLRenderer::damageByRuns(std::vector<PixelRect>& damage) const {
     std::vector<Run> now = runsOf(_commands), before = runsOf(_previousCommands);
-    if (now.size() != before.size()) return false;
-    for (size_t r = 0; r < now.size(); ++r) {
-        const Command &a = _commands[now[r].begin], &b = _previousCommands[before[r].begin];
+    auto alike = [&](const Run& x, const Run& y) {
+        const Command &a = _commands[x.begin], &b = _previousCommands[y.begin];
         if (a.op != b.op) return false;
-        if (a.op != Op::DRAW) {
-            if (!(a == b)) return false;
-            continue;
-        }
-        if (!drawAlike(a, b)) return false;
-        const PackedVertex* qa = &_vertices[size_t(a.firstQuad) * 4];
-        const PackedVertex* qb = &_previousVertices[size_t(b.firstQuad) * 4];
-        // Quads come or gone, or a texture whose pixels changed (a label's
-        // text): every quad of the run, where it is and where it was.
-        if (now[r].quads != before[r].quads || a.textureSerial != b.textureSerial) {
-            for (uint32_t q = 0; q < now[r].quads; ++q) damage.push_back(quadBounds(qa + q * 4));
-            for (uint32_t q = 0; q < before[r].quads; ++q) damage.push_back(quadBounds(qb + q * 4));
-            continue;
-        }
-        // Quad for quad: the batch each falls in gives its blending and sampling.
-        size_t ca = now[r].begin, cb = before[r].begin;
-        uint32_t ia = 0, ib = 0;
-        for (uint32_t q = 0; q < now[r].quads; ++q, qa += 4, qb += 4, ++ia, ++ib) {
-            while (ia >= _commands[ca].quadCount) ++ca, ia = 0;
-            while (ib >= _previousCommands[cb].quadCount) ++cb, ib = 0;
-            const Command &ka = _commands[ca], &kb = _previousCommands[cb];
-            if (ka.opaque == kb.opaque && ka.exact == kb.exact && std::equal(qa, qa + 4, qb)) continue;
-            damage.push_back(quadBounds(qa));
-            damage.push_back(quadBounds(qb));
+        return a.op == Op::DRAW ? drawAlike(a, b) : a == b;
+    };
+    // Pair the runs of the two frames in order, as many as can be (a longest
+    // common subsequence): a run that came or went (an emitter that ran out
+    // of particles) damages where its quads are, and the runs around it are
+    // still told apart quad for quad.
+    const size_t n = now.size(), m = before.size();
+    if (n * m > MAX_RUN_PAIRS) return false;
+    std::vector<uint16_t> common((n + 1) * (m + 1), 0);
+    auto at = [&](size_t i, size_t j) -> uint16_t& { return common[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            at(i, j) = alike(now[i], before[j]) ? uint16_t(at(i + 1, j + 1) + 1) : std::max(at(i + 1, j), at(i, j + 1));
+    auto damageRun = [&](const std::vector<PackedVertex>& vertices, const std::vector<Command>& commands,
+                         const Run& run) {
+        if (commands[run.begin].op != Op::DRAW) return false;  // a clip that came or went
+        const PackedVertex* q = &vertices[size_t(commands[run.begin].firstQuad) * 4];
+        for (uint32_t k = 0; k < run.quads; ++k) damage.push_back(quadBounds(q + k * 4));
+        return true;
+    };
+    size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && alike(now[i], before[j]) && at(i, j) == at(i + 1, j + 1) + 1) {
+            compareRuns(now[i++], before[j++], damage);
+        } else if (j < m && (i == n || at(i, j + 1) >= at(i + 1, j))) {
+            if (!damageRun(_previousVertices, _previousCommands, before[j++])) return false;
+        } else {
+            if (!damageRun(_vertices, _commands, now[i++])) return false;
         }
     }
     return true;
+}
+
+void GLRenderer::compareRuns(const Run& x, const Run& y, std::vector<PixelRect>& damage) const {
+    const Command &a = _commands[x.begin], &b = _previousCommands[y.begin];
+    if (a.op != Op::DRAW) return;
+    const PackedVertex* qa = &_vertices[size_t(a.firstQuad) * 4];
+    const PackedVertex* qb = &_previousVertices[size_t(b.firstQuad) * 4];
+    // Quads come or gone, or a texture whose pixels changed (a label's
+    // text): every quad of the run, where it is and where it was.
+    if (x.quads != y.quads || a.textureSerial != b.textureSerial) {
+        for (uint32_t q = 0; q < x.quads; ++q) damage.push_back(quadBounds(qa + q * 4));
+        for (uint32_t q = 0; q < y.quads; ++q) damage.push_back(quadBounds(qb + q * 4));
+        return;
+    }
+    // Quad for quad: the batch each falls in gives its blending and sampling.
+    size_t ca = x.begin, cb = y.begin;
+    uint32_t ia = 0, ib = 0;
+    for (uint32_t q = 0; q < x.quads; ++q, qa += 4, qb += 4, ++ia, ++ib) {
+        while (ia >= _commands[ca].quadCount) ++ca, ia = 0;
+        while (ib >= _previousCommands[cb].quadCount) ++cb, ib = 0;
+        const Command &ka = _commands[ca], &kb = _previousCommands[cb];
+        if (ka.opaque == kb.opaque && ka.exact == kb.exact && std::equal(qa, qa + 4, qb)) continue;
+        damage.push_back(quadBounds(qa));
+        damage.push_back(quadBounds(qb));
+    }
 }
 
 std::vector<GLRenderer::PixelRect> GLRenderer::damageAgainstPrevious() const {
@@ -720,7 +733,7 @@ void GLRenderer::applyContent(const Command& command, const PixelRect& area) {
     glScissor(r.x0, r.y0, std::max(0, r.x1 - r.x0), std::max(0, r.y1 - r.y0));
 }
 
-void GLRenderer::drawCommands(const PixelRect& area) {
+void GLRenderer::drawCommands(const PixelRect& area, bool whole) {
     glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
@@ -729,9 +742,31 @@ void GLRenderer::drawCommands(const PixelRect& area) {
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glStencilMask(0);
+    // Only the quads that reach into the area: the others would draw nothing
+    // there. Each batch's indices are its range of the index buffer.
+    _indices.clear();
+    _ranges.assign(_commands.size(), {0, 0});
+    for (size_t i = 0; i < _commands.size(); ++i) {
+        const Command& c = _commands[i];
+        if (c.op != Op::DRAW) continue;
+        uint32_t start = uint32_t(_indices.size());
+        for (uint32_t q = c.firstQuad; q < c.firstQuad + c.quadCount; ++q) {
+            if (!whole) {
+                PixelRect b = quadBounds(&_vertices[size_t(q) * 4]);
+                if (b.x1 <= area.x0 || b.x0 >= area.x1 || b.y1 <= area.y0 || b.y0 >= area.y1) continue;
+            }
+            uint32_t v = q * 4;
+            // bl, br, tl, tr: two triangles sharing the diagonal br-tl.
+            _indices.insert(_indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
+        }
+        _ranges[i] = {start, uint32_t(_indices.size()) - start};
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint32_t)), _indices.data(),
+                 GL_STREAM_DRAW);
     int blending = -1, sampler = -1;
     unsigned texture = 0;
-    for (const Command& c : _commands) {
+    for (size_t i = 0; i < _commands.size(); ++i) {
+        const Command& c = _commands[i];
         switch (c.op) {
             case Op::STENCIL_BEGIN:
                 glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -747,6 +782,8 @@ void GLRenderer::drawCommands(const PixelRect& area) {
                 break;
             case Op::CONTENT: applyContent(c, area); break;
             case Op::DRAW: {
+                auto [first, count] = _ranges[i];
+                if (count == 0) break;
                 const Program& program = programFor(c);
                 useProgram(program);
                 if (c.stencil) glUniform1f(program.threshold, c.threshold >= 1 ? -1.0f : c.threshold);
@@ -763,8 +800,8 @@ void GLRenderer::drawCommands(const PixelRect& area) {
                     sampler = c.exact;
                     glBindSampler(0, c.exact ? _nearestSampler : 0);
                 }
-                glDrawElements(GL_TRIANGLES, GLsizei(c.quadCount * 6), GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(size_t(c.firstQuad) * 6 * sizeof(uint32_t)));
+                glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
                 ++_drawCalls;
                 break;
             }
@@ -780,8 +817,6 @@ void GLRenderer::submit() {
         glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
         glViewport(0, 0, _width, _height);
         glBindVertexArray(_vertexArray);
-        size_t quads = _vertices.size() / 4;
-        ensureIndexCapacity(quads);
         glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
         // The whole frame's vertices in one upload, into fresh storage (the
         // driver recycles it) so that no draw of the last frame is waited for.
@@ -790,8 +825,9 @@ void GLRenderer::submit() {
         glActiveTexture(GL_TEXTURE0);
         _currentProgram = nullptr;
         glEnable(GL_SCISSOR_TEST);
+        bool whole = damage.size() == 1 && damage.front().area() == long(_width) * _height;
         for (const PixelRect& area : damage) {
-            drawCommands(area);
+            drawCommands(area, whole);
             _lastFramePixels += area.area();
         }
         glDisable(GL_SCISSOR_TEST);

@@ -152,15 +152,14 @@ private:
     // The damage of this frame against the last, run for run; false when
     // their runs differ (the frame is then drawn whole).
     bool damageByRuns(std::vector<PixelRect>& damage) const;
-    void drawCommands(const PixelRect& area);
+    void compareRuns(const Run& now, const Run& before, std::vector<PixelRect>& damage) const;
+    void drawCommands(const PixelRect& area, bool whole);
     void applyContent(const Command& command, const PixelRect& area);
-    void ensureIndexCapacity(size_t quads);
     PixelRect quadBounds(const PackedVertex* corners) const;
 
     int _width = 0, _height = 0;
     unsigned _framebuffer = 0, _colorBuffer = 0, _depthStencil = 0;
     unsigned _vertexArray = 0, _vertexBuffer = 0, _indexBuffer = 0, _whiteTexture = 0;
-    size_t _indexQuads = 0, _vertexCapacity = 0;
     Program _normal, _grey, _stencil;
     const Program* _currentProgram = nullptr;
     unsigned _nearestSampler = 0;
@@ -176,6 +175,8 @@ private:
     bool _stencilOpen = false;  // the innermost clip is still taking its shape
     unsigned _usedBits = 0;     // stencil bits held by open clips
 
+    std::vector<uint32_t> _indices;                    // of the area being drawn
+    std::vector<std::pair<uint32_t, uint32_t>> _ranges;  // each command's (first, count) of them
     std::vector<uint8_t> _rowBuffer;  // readPixels' row swap
     Color4B _clearColor{0, 0, 0, 255};
     unsigned _drawCalls = 0, _lastDrawCalls = 0;
