@@ -16,6 +16,7 @@
 //   creatures.cpp  the creature turn, the grey phase, balloons coming
 //                  back, the bomb mode's bombers
 //   zac.cpp        the Zac home's squares, where zacs stand, the hammer on one
+//   bonus.cpp      the pre-level bonuses that act on pieces
 //   dump.cpp       what the board tells the harness
 //   seams.cpp      stand-ins for what is not built yet: props, the boss
 // Beside it, the pure rules that need no nodes: rules, match_grid,
@@ -214,10 +215,12 @@ public:
     void hammerActionDone();
     void magicstickActionDone(Cell* cell);
     void convertActionDone(Cell* cell);
-    void setRandomProp(RandomProp prop);
     // An armed prop takes the touched piece (the touch handler has selected
     // it and checked that the prop accepts it, rules::propTargetFor).
     void usePropOn(Cell* cell);
+
+    // --- the pre-level bonuses on pieces (bonus.cpp) -------------------------
+    void setRandomProp(RandomProp prop);
     void addRandomProp();
 
     // --- end of the level (end.cpp) ---------------------------------------

@@ -7,6 +7,7 @@
 #include "board/tile_code.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "map/daily_level.h"
 #include "profile/user_data.h"
 
 using engine::Json;
@@ -83,6 +84,9 @@ bool GameMap::fail(const std::string& name, const std::string& fault) {
 bool GameMap::initMap(int episode, int level) {
     std::string name = levelFileName(episode, level);
     auto text = engine::FileUtils::getInstance().getStringFromFile(name);
+    // The daily challenge is made from today's date; a file of its own on
+    // the search path takes its place (a pinned day, a test).
+    if (!text && level == daily::LEVEL) text = daily::levelText(daily::today());
     if (!text) {
         *this = GameMap();
         _level = level;

@@ -17,7 +17,6 @@ void GameLayer::onEventPropHammer(EventCustom*) {}
 void GameLayer::onEventPropRefresh(EventCustom*) {}
 void GameLayer::onEventPropConvert(EventCustom*) {}
 void GameLayer::onEventSwapDone(EventCustom*) {}
-void GameLayer::addRandomProp() {}
 // A prop's target is taken only once props are built.
 void GameLayer::usePropOn(Cell*) {}
 
@@ -27,11 +26,6 @@ bool GameLayer::checkBeSideBoss(Coord) const { return false; }
 void GameLayer::hurtBoss(int) {}
 Coord GameLayer::getBossCoord() const { return _bossAnchor; }
 bool GameLayer::bossTurn() { return false; }
-
-// --- props.cpp: the board's bonuses 12 and 13 --------------------------------
-void GameLayer::setRandomProp(RandomProp prop) {
-    engine::log("GameLayer: the board bonus %d is not applied yet", prop);
-}
 
 // --- the boss's set-up ------------------------------------------------------
 void GameLayer::createBoss() { engine::log("GameLayer: boss mode has no boss yet"); }

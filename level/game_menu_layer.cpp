@@ -77,7 +77,8 @@ bool GameMenuLayer::init() {
     addPropMenu();
     addGold();
 
-    _movesLeft = map->getMoveLimit() + profile->getFragmentNum(FRAGMENT_EXTRA_MOVES);
+    // A time level's counter holds its seconds (addTimeModeBanner).
+    if (!_timeMode) _movesLeft = map->getMoveLimit() + profile->getFragmentNum(FRAGMENT_EXTRA_MOVES);
 
     // The layout has four task slots; a level file that lists more shows
     // and counts only the first four.

@@ -14,7 +14,10 @@
 //   game_menu_tasks.cpp   the task banner and the tasks counted from the board
 //   game_menu_end.cpp     the end of the level, combos and their coins
 //   game_menu_props.cpp   the prop menu's buttons and counts
-//   game_menu_modes.cpp   time, boss and bomb modes and the pre-level bonus
+//   game_menu_time.cpp    time mode: seconds for moves, the countdown
+//   game_menu_bonus.cpp   the pre-level bonus: moves or seconds flown in,
+//                         the score bonus and its notice
+//   game_menu_modes.cpp   boss and bomb modes
 #include <array>
 #include <string>
 #include <vector>
@@ -44,6 +47,8 @@ public:
     static constexpr int Z_COIN_BUTTON = 98;
     static constexpr int TAG_VICTORY_STAR = 1001;
     static constexpr float RESULT_DELAY = 1.0f;
+    // The prop menu's add-moves button.
+    static constexpr const char* ADD_PROP_BUTTON = "CheckBox_daoju3";
 
     // The score of the level being played, 0 while no display exists; the
     // board reads it to place its score pop-ups.
@@ -119,11 +124,23 @@ public:
     void onEventUseConver(engine::EventCustom* event);
     void onEventUseSwap(engine::EventCustom* event);
 
-    // --- modes and the pre-level bonus (game_menu_modes.cpp) ---------------------
-    void setRandomProp(RandomProp prop);
+    // --- time mode (game_menu_time.cpp) -------------------------------------------
     void addTimeModeBanner();
     void onEventStartCountDown(engine::EventCustom* event);
     void stopCountDown();
+    void timeModeUpdate(float dt);
+    bool isCountingDown() const;
+
+    // --- the pre-level bonus (game_menu_bonus.cpp) ----------------------------------
+    void setRandomProp(RandomProp prop);
+    void randomPropMoveTime(int n);
+    // An add-moves icon flies from `from` to the moves counter and adds `n`
+    // there (the pre-level bonus and the add-moves prop).
+    void propAddMoveAct(Point2 from, int n);
+    void propAddMoveDone(engine::Node* icon, int n);
+    void randomPropScore(int percent);
+
+    // --- boss and bomb modes (game_menu_modes.cpp) ---------------------------------
     void onEventBossDead(engine::EventCustom* event);
 
     // --- what others read -------------------------------------------------------
@@ -134,6 +151,9 @@ public:
     int getCoins() const { return _coins; }
     int getCombo() const { return _combo; }
     RandomProp getRandomProp() const { return _randomProp; }
+    bool isScoreBonusActive() const { return _scoreBonusActive; }
+    float getScoreBonusFactor() const { return _scoreBonusFactor; }
+    int getTimeModeScore() const { return _timeModeScore; }
     bool isResultSent() const { return _resultSent; }
     bool isGameOverReceived() const { return _gameOverReceived; }
     const std::vector<hud::Task>& getTasks() const { return _tasks; }
@@ -195,5 +215,7 @@ private:
     RandomProp _randomProp = 0;
     bool _scoreBonusActive = false;
     float _scoreBonusFactor = 0;
+    // Time mode: the level's score, only shown beside its caption.
+    int _timeModeScore = 0;
     std::array<TaskWidgets, hud::TASK_SLOTS> _taskWidgets{};
 };

@@ -160,13 +160,13 @@ void GameScene::addVictoryLayer(EventCustom*) {
 }
 
 void GameScene::showDefeatLayer(EventCustom*) {
-    if (_level == hud::DAILY_LEVEL) {
+    if (_level == daily::LEVEL) {
         int grade = _display->getGrade();
         UserData* profile = UserData::getInstance();
         profile->updateDailyFightStars(grade);
         profile->setDailyFightReward(true);
         profile->setDailyFightMaxGrade(grade);
-        if (GameLoadScene* next = GameLoadScene::createWithLevel(hud::DAILY_LEVEL, GameLoadScene::MODE_MAP))
+        if (GameLoadScene* next = GameLoadScene::createWithLevel(daily::LEVEL, GameLoadScene::MODE_MAP))
             engine::Director::getInstance().replaceSceneWithFade(next, DAILY_FADE);
         return;
     }

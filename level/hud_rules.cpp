@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace hud {
 
@@ -36,7 +37,10 @@ int accountBonusPercent(int accountLevel) {
 }
 
 int scoreGain(int points, float bonusFactor, int accountLevel) {
-    int bonus = int(float(points) * bonusFactor);
+    // The factor is a whole percent; in float, 25 x 0.12 would round down
+    // to 2.
+    long long percent = std::llround(double(bonusFactor) * 100.0);
+    int bonus = int((long long)points * percent / 100);
     int account = int((long long)points * accountBonusPercent(accountLevel) / 100);
     return points + bonus + account;
 }
@@ -95,7 +99,7 @@ bool ordersVictory(int endCode, int firstTarget, int movesLeft, int score, bool 
 Result levelResult(const EndState& end) {
     bool won = false;
     if (end.endCode == END_STOPPED)
-        won = (end.allTasksDone || end.timeMode) && end.starOne && end.level != DAILY_LEVEL;
+        won = (end.allTasksDone || end.timeMode) && end.starOne && end.level != daily::LEVEL;
     else if (end.endCode == END_FINISHED)
         won = !end.hasScoreTask || end.starOne;
     else
@@ -174,6 +178,13 @@ std::string storyPicture(int level) {
     if (level == 48) return "Image_wuya";
     if (level == 31) return "Image_shuiguan";
     return "Image_boshi";
+}
+
+BonusEffect bonusEffect(RandomProp bonus) {
+    constexpr BonusEffect EFFECTS[] = {{},       {2, 0}, {3, 0}, {5, 0},  {5, 0},  {8, 0},
+                                       {10, 0},  {0, 5}, {0, 9}, {0, 10}, {0, 12}, {0, 15}};
+    if (bonus < 0 || size_t(bonus) >= std::size(EFFECTS)) return {};
+    return EFFECTS[size_t(bonus)];
 }
 
 float flightAngle(float r) {

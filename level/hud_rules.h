@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/types.h"
+#include "map/daily_level.h"
 
 namespace hud {
 
@@ -87,8 +88,6 @@ bool ordersVictory(int endCode, int firstTarget, int movesLeft, int score, bool 
 
 enum class Result { None, Victory, Defeat };
 
-// The daily challenge: never won by a stopped level.
-inline constexpr int DAILY_LEVEL = 999;
 // End codes of a level.
 inline constexpr int END_PLAYING = 0;
 inline constexpr int END_VICTORY_ORDERED = 1;
@@ -186,6 +185,17 @@ std::string storyPicture(int level);
 // The name of the nth of a layout's numbered widgets ("Button_beikebg" and 2
 // give "Button_beikebg2"); the layouts count from 1.
 inline std::string numbered(const std::string& stem, int n) { return stem + std::to_string(n); }
+
+// --- the pre-level bonus ---------------------------------------------------------
+
+// What a pre-level bonus does in the display: moves (seconds in time mode,
+// which share the counter) or a percent added to every later score event.
+// Bonuses the display does not apply do neither.
+struct BonusEffect {
+    int moves = 0;
+    int scorePercent = 0;
+};
+BonusEffect bonusEffect(RandomProp bonus);
 
 // --- flights ---------------------------------------------------------------------
 

@@ -284,7 +284,7 @@ TEST_F(LevelSceneTest, TheLastLevelOfTheMapEndsTheGameInstead) {
 }
 
 TEST_F(LevelSceneTest, TheDailyChallengeRecordsItsGradeAndGoesToTheMap) {
-    GameScene* game = startLevel(hud::DAILY_LEVEL);
+    GameScene* game = startLevel(daily::LEVEL);
     EventDispatcher::getInstance().dispatchCustomEvent("event_game_defeat", game->getDisplay());
     frame();
     EXPECT_TRUE(UserData::getInstance()->getDailyFightReward());
