@@ -21,6 +21,7 @@ TEST(HudRules, ScoreGainAddsEachBonusRoundedOnItsOwn) {
         {55, 0.1f, 1, 60},   // a pre-level bonus of 10 percent: 5.5 rounds down
         {55, 0.1f, 30, 76},  // both, each rounded on its own
         {9, 0.1f, 10, 9},    // shares below one point vanish
+        {25, 0.12f, 1, 28},  // 12 percent of 25 is 3, though 0.12f is a little below 0.12
         {100, 0, 0, 100},    // a tampered account level counts as the nearest
         {100, 0, 99, 130},
     };
