@@ -136,6 +136,9 @@ void Cell::setCellAddForm(const CellAddForm& form) {
 }
 
 void Cell::updateAfterMove() {
+    // A piece on its way out (crushed, eaten) keeps its kind to the end: a
+    // bitten piece crushed before its countdown ran out never turns.
+    if (!alive) return;
     if (type == TypeBubble) {
         transformCellColor(getTransColor());
         return;

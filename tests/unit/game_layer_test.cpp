@@ -106,6 +106,58 @@ TEST_F(GameLayerTest, KeysAndTheBossAnchorAreCounted) {
     EXPECT_EQ(layer->getCell({7, 7}), nullptr);
 }
 
+// One resolved move as the board sees it: the display's new count of moves
+// left, then the settle check at rest.
+void resolveMove(GameLayer* layer, int stepsLeft) {
+    engine::EventDispatcher::getInstance().dispatchCustomEvent("event_steps_num", &stepsLeft);
+    layer->checkCrushAndHint();
+}
+
+TEST_F(GameLayerTest, AGreyPhaseLastsThreeMovesHoweverManySharksAskForIt) {
+    loadLevel(filledRows(2));
+    GameLayer* layer = build();
+    runFor(1.2);
+    int* ended = countEvents("event_cell_grey_to_normal");
+    engine::EventDispatcher& events = engine::EventDispatcher::getInstance();
+    events.dispatchCustomEvent("event_cell_to_grey");
+    EXPECT_TRUE(layer->isGreyPhase());
+    EXPECT_TRUE(layer->getCell({4, 4})->isGrey());
+    resolveMove(layer, 19);
+    events.dispatchCustomEvent("event_cell_to_grey");
+    resolveMove(layer, 18);
+    EXPECT_TRUE(layer->isGreyPhase());
+    EXPECT_EQ(*ended, 0);
+    resolveMove(layer, 17);
+    EXPECT_FALSE(layer->isGreyPhase());
+    EXPECT_EQ(*ended, 1);
+    EXPECT_FALSE(layer->getCell({4, 4})->isGrey());
+}
+
+TEST_F(GameLayerTest, ABombPieceThatSankToRowOneGoesOffAtTheNextTurnAndCounts) {
+    // Row 0 is the bombs' lock row; a purple bomb piece, which no line of
+    // five colours takes, on row 2.
+    Rows rows = filledRows(2);
+    rows[8 - 0] = std::vector<int>(9, tile::LOCK);
+    rows[8 - 2][4] = 29;
+    loadLevel(rows);
+    GameLayer* layer = build();
+    runFor(1.2);
+    Cell* bomb = layer->getCell({4, 2});
+    ASSERT_TRUE(bomb && bomb->getCellType() == TypeBomb);
+    engine::RefPtr<Cell> keep(bomb);
+    resolveMove(layer, 19);
+    EXPECT_FALSE(layer->getTouchEnable());
+    runFor(1.0);
+    EXPECT_EQ(layer->getCell({4, 1}), bomb);
+    EXPECT_EQ(layer->getBombPiecesCollected(), 0);
+    EXPECT_TRUE(layer->getTouchEnable());
+    resolveMove(layer, 18);
+    EXPECT_EQ(layer->getBombPiecesCollected(), 1);
+    EXPECT_FALSE(bomb->isAlive());
+    runFor(2.0);
+    EXPECT_NE(layer->getCell({4, 1}), bomb);
+}
+
 TEST_F(GameLayerTest, TheTutorialStepLimitComesFromTheScript) {
     std::ofstream(_dir / "game" / "game_guide.txt")
         << R"({"guide_lv": [1, 2], "lv_1": {"mode": "move", "cells": [[[1, 1, 3]], [[2, 2, 4]], [[3, 3, 1]]]},
