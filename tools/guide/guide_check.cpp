@@ -1,0 +1,576 @@
+// Checks the tutorial script "game/game_guide.txt" against the levels it
+// teaches, with the game's own readers and rules:
+//
+//   tidepool_guide_check [--data DIR]...
+//
+// For every entry: the level it names exists (a level beyond the map's last
+// one is waiting for its level file and only noted); every listed swipe is a
+// swap the board takes on that level's start board and that makes a line (or
+// sets off two specials), judged by the board's swap and match rules; the
+// start board cannot line up by itself around the fixed pieces a step needs;
+// a later step stands where the earlier steps' crushes, falls and cascades
+// cannot reach; every prop step points at a square the prop may take; every
+// button highlight falls on its button in the layout under it; counts, groups
+// and texts keep to the script's limits, and no text is written where the
+// overlay never shows one.
+//
+// One line per problem, naming the entry and the step; exit status 0 when
+// all is clean, 1 when not, 2 for bad options.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/game_map.h"
+#include "board/match_grid.h"
+#include "board/rules.h"
+#include "board/tile_code.h"
+#include "engine/core/files.h"
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/core/ref.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/ui/layout_loader.h"
+#include "map/level_map_data.h"
+#include "popups/pop_layer_enter.h"
+#include "tutorial/game_guide_data.h"
+#include "tutorial/game_guide_layer.h"
+#include "tutorial/guide_places.h"
+
+using engine::Json;
+
+namespace {
+
+constexpr const char* RESOURCE_LIST = "respath.json";
+constexpr const char* ENTRY_LAYOUT = "csb/Game3UI_ENTER.csb";
+constexpr const char* HUD_LAYOUT = "csb/Game3UI_GAMEPLAY.csb";
+constexpr int GATE_GUIDE = 10007;
+constexpr int GATE_LEVEL = 16;
+// A text longer than this does not fit the speech panel's box.
+constexpr size_t MAX_TEXT = 110;
+constexpr const char* KNOWN_MODES[] = {"move", "prop", "time", "target", "0"};
+constexpr const char* MOVE_SUB_MODES[] = {"move", "dailyfight", "dailyfight_start", "update_player", "shengji"};
+constexpr const char* TALK_SUB_MODES[] = {"target", "haiouTalk", "pop", "popShop", "popActivity"};
+// The prop bar's buttons, by prop number, and the prop each arms.
+constexpr const char* PROP_BAR_BUTTONS[] = {"CheckBox_daoju1", "CheckBox_daoju2", "CheckBox_daoju4",
+                                            "CheckBox_daoju3", "CheckBox_daoju5"};
+enum class PropUse { Piece, Refreshable, Pair, None };
+constexpr PropUse PROP_USES[] = {PropUse::Piece, PropUse::Refreshable, PropUse::Pair, PropUse::None,
+                                 PropUse::Refreshable};
+
+template <size_t N>
+bool among(const char* const (&names)[N], const std::string& name) {
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+int problems = 0;
+
+void report(const std::string& where, const std::string& what) {
+    std::printf("%s: %s\n", where.c_str(), what.c_str());
+    ++problems;
+}
+
+std::string stepName(const std::string& entry, int mode, int step) {
+    std::string s = entry;
+    if (mode >= 0) s += " sub-mode " + std::to_string(mode + 1);
+    if (step >= 0) s += " step " + std::to_string(step);
+    return s;
+}
+
+std::string squareName(Coord c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+
+// --- the start board -------------------------------------------------------------
+
+// One square at start: whether it holds a piece, whether its colour is fixed
+// by the level, and the colours it may take.
+struct StartSquare {
+    CoordType code = 0;
+    bool piece = false;
+    bool fixed = false;
+    CellForm form{ColorNone, TypeNormal, CrushNormal};
+    std::set<int> colours;
+};
+
+struct StartBoard {
+    int level = 0;
+    int rows = board::ROWS;
+    StartSquare squares[board::COLUMNS][board::ROWS];
+
+    const StartSquare* at(Coord c) const {
+        if (c.x < 0 || c.x >= board::COLUMNS || c.y < 0 || c.y >= rows) return nullptr;
+        return &squares[c.x][c.y];
+    }
+    // Only the pieces the level fixes: a random colour never helps a line.
+    match::Grid fixedGrid() const {
+        match::Grid grid(rows);
+        for (int x = 0; x < board::COLUMNS; ++x)
+            for (int y = 0; y < rows; ++y) {
+                const StartSquare& s = squares[x][y];
+                if (!s.piece) continue;
+                CellForm form = s.form;
+                if (!s.fixed) form.color = ColorNone;
+                grid.place(Coord(x, y), form);
+            }
+        return grid;
+    }
+};
+
+std::optional<StartBoard> readStartBoard(int level) {
+    if (!engine::FileUtils::getInstance().isFileExist(GameMap::levelFileName(1, level))) return std::nullopt;
+    GameMap::purgeGameMap();
+    GameMap* map = GameMap::getInstance();
+    if (!map->initMap(1, level)) return std::nullopt;
+    StartBoard start;
+    start.level = level;
+    start.rows = map->getEffectiveRows();
+    int colours = map->getNumberOfColours();
+    for (int x = 0; x < board::COLUMNS; ++x)
+        for (int y = 0; y < start.rows; ++y) {
+            StartSquare& s = start.squares[x][y];
+            s.code = map->getTileMapValue(x, y);
+            auto piece = tile::decodeStartPiece(s.code);
+            if (!piece) continue;
+            s.piece = true;
+            s.form = piece->form;
+            s.fixed = !piece->randomColor;
+            if (s.fixed) {
+                if (s.form.color != ColorNone) s.colours.insert(s.form.color);
+            } else if ((x + y) % 3 == 1) {
+                s.colours = {ColorYellow, ColorPink};
+            } else {
+                for (int c = ColorRed; c <= colours; ++c) s.colours.insert(c);
+            }
+        }
+    return start;
+}
+
+bool mayMatch(const StartSquare* s, int colour) {
+    return s && s->piece && s->form.type != TypeKey && s->form.type != TypeIce && s->form.type != TypeStone &&
+           s->form.crushType != CrushAll && s->colours.count(colour);
+}
+
+// Three squares in a row or column whose pieces could share a colour, at
+// least one of them fixed: the start pattern keeps random colours apart, a
+// fixed piece it knows nothing of.
+void checkStartLines(const StartBoard& start, const std::string& where) {
+    for (int x = 0; x < board::COLUMNS; ++x)
+        for (int y = 0; y < start.rows; ++y)
+            for (Coord step : {Coord(1, 0), Coord(0, 1)}) {
+                Coord c[3] = {Coord(x, y), Coord(x + step.x, y + step.y), Coord(x + 2 * step.x, y + 2 * step.y)};
+                const StartSquare* s[3] = {start.at(c[0]), start.at(c[1]), start.at(c[2])};
+                if (!s[0] || !s[1] || !s[2] || !(s[0]->fixed || s[1]->fixed || s[2]->fixed)) continue;
+                for (int colour : s[0]->colours)
+                    if (mayMatch(s[0], colour) && mayMatch(s[1], colour) && mayMatch(s[2], colour)) {
+                        report(where, "the start board may line up by itself at " + squareName(c[0]) + " to " +
+                                          squareName(c[2]));
+                        break;
+                    }
+            }
+}
+
+// --- one swipe -------------------------------------------------------------------
+
+struct SwipeResult {
+    bool ok = false;
+    // Every square whose piece the swipe crushes or moves.
+    std::vector<Coord> touched;
+    bool special = false;  // it earns or sets off a special
+};
+
+SwipeResult checkSwipe(const StartBoard& start, GuideCell cell, const std::string& where) {
+    SwipeResult result;
+    Coord from(cell.x, cell.y);
+    Coord to = from + directionOffset(MDirection(cell.d));
+    const StartSquare* a = start.at(from);
+    const StartSquare* b = start.at(to);
+    std::string swipe = "the swipe from " + squareName(from);
+    if (!a || !a->piece) return report(where, swipe + " starts on no piece"), result;
+    if (!b || !b->piece) return report(where, swipe + " leads to no piece"), result;
+    if (!a->fixed || !b->fixed)
+        return report(where, swipe + " moves a piece of random colour: fix both in the level"), result;
+    match::Grid grid = start.fixedGrid();
+    match::Cross onFrom = match::checkCross(grid, from, to);
+    match::Cross onTo = match::checkCross(grid, to, from);
+    rules::SwapCase swap{a->form, b->form, b->form.type == TypeStone, onFrom.line, onTo.line};
+    rules::SwapVerdict verdict = rules::swapVerdict(swap);
+    if (verdict == rules::SwapVerdict::Refuse || verdict == rules::SwapVerdict::Ignore)
+        return report(where, swipe + " is refused by the board: it makes no line"), result;
+    result.ok = true;
+    result.touched = {from, to};
+    for (const match::Cross* cross : {&onFrom, &onTo}) {
+        result.touched.insert(result.touched.end(), cross->group.begin(), cross->group.end());
+        result.special = result.special || cross->special.has_value();
+    }
+    result.special = result.special || verdict == rules::SwapVerdict::ExchangeBomb ||
+                     verdict == rules::SwapVerdict::ExchangeSpecials;
+    return result;
+}
+
+// What the earlier steps of one tutorial have stirred: every square at or
+// above a crushed one in its column falls, and a cascade may start there.
+struct Stirred {
+    bool everything = false;
+    bool squares[board::COLUMNS][board::ROWS] = {};
+
+    void add(const SwipeResult& swipe, int rows) {
+        if (swipe.special) everything = true;
+        for (Coord c : swipe.touched)
+            for (int y = std::max(c.y, 0); y < rows && c.x >= 0 && c.x < board::COLUMNS; ++y) squares[c.x][y] = true;
+    }
+    // Squares that start without a piece fill from above once anything
+    // falls: everything over them moves.
+    void addStartGaps(const StartBoard& start) {
+        for (int x = 0; x < board::COLUMNS; ++x)
+            for (int y = 0; y < start.rows; ++y) {
+                const StartSquare& s = start.squares[x][y];
+                if (s.piece || !tile::isBoardSquare(s.code) || !tile::admitsPiece(s.code)) continue;
+                for (int above = y; above < start.rows; ++above) squares[x][above] = true;
+            }
+    }
+    bool at(Coord c) const { return everything || (board::isOnBoard(c) && squares[c.x][c.y]); }
+};
+
+// A square the later step needs is safe when nothing stirred can reach it
+// or the squares under it: none of them falls, and no line of any colour can
+// run from a stirred square through one of them.
+void checkUnstirred(const StartBoard& start, const Stirred& stirred, const std::vector<Coord>& needed,
+                    const std::string& where) {
+    std::set<std::pair<int, int>> reported;
+    for (Coord top : needed)
+        for (Coord c = top; c.y >= 0; c.y -= 1) {
+            if (!reported.insert({c.x, c.y}).second) continue;
+            if (stirred.at(c)) {
+                report(where, "the earlier steps' crushes and falls reach " + squareName(c));
+                break;
+            }
+            const StartSquare* s = start.at(c);
+            if (!s || !s->piece) continue;
+            for (Coord dir : {Coord(1, 0), Coord(-1, 0), Coord(0, 1), Coord(0, -1)}) {
+                // A line through c has one of c's colours: a square that can
+                // hold none of them, or no piece, ends it.
+                const StartSquare* n = start.at(c + dir);
+                for (Coord m = c + dir; n && n->piece; m = m + dir, n = start.at(m)) {
+                    if (stirred.at(m)) {
+                        report(where, "a cascade of the earlier steps may line up through " + squareName(c));
+                        break;
+                    }
+                    bool joins = false;
+                    for (int colour : s->colours) joins = joins || mayMatch(n, colour);
+                    if (!joins) break;
+                }
+            }
+        }
+}
+
+// --- the entry's raw limits ------------------------------------------------------
+
+void checkCellsLimits(const Json& owner, const std::string& where) {
+    auto it = owner.find("cells");
+    if (it == owner.end()) return;
+    if (!it->is_array()) return report(where, "\"cells\" is not an array");
+    if (it->empty()) report(where, "\"cells\" has no group");
+    if (it->size() > size_t(GameGuideData::MAX_GROUPS))
+        report(where, "\"cells\" has more than " + std::to_string(GameGuideData::MAX_GROUPS) + " groups");
+    for (size_t g = 0; g < it->size(); ++g) {
+        const Json& group = (*it)[g];
+        std::string at = where + " group " + std::to_string(g);
+        if (!group.is_array() || group.empty()) {
+            report(at, "a group is a non-empty array of squares");
+            continue;
+        }
+        if (group.size() > size_t(GameGuideData::MAX_GROUP_CELLS))
+            report(at, "more than " + std::to_string(GameGuideData::MAX_GROUP_CELLS) + " squares");
+        for (const Json& square : group) {
+            bool ok = square.is_array() && square.size() == 3;
+            for (size_t i = 0; ok && i < 3; ++i) ok = square[i].is_number_integer();
+            if (!ok || square[0].get<int>() < 0 || square[0].get<int>() > 8 || square[1].get<int>() < 0 ||
+                square[1].get<int>() > 8 || square[2].get<int>() < DirNone || square[2].get<int>() > DirDown)
+                report(at, "a square is [x, y, d] with x and y 0 to 8 and d 0 to 4: " + square.dump());
+        }
+    }
+}
+
+void checkTextLimits(const Json& owner, const std::string& where, bool speaking) {
+    for (const char* key : {"descs", "pos", "dimen"}) {
+        auto it = owner.find(key);
+        if (it == owner.end()) continue;
+        if (!it->is_array() || it->size() > size_t(GameGuideData::MAX_STEPS)) {
+            report(where, std::string("\"") + key + "\" is an array of at most " +
+                              std::to_string(GameGuideData::MAX_STEPS) + " elements");
+            continue;
+        }
+        for (size_t i = 0; i < it->size(); ++i) {
+            const Json& v = (*it)[i];
+            std::string at = where + " " + key + "[" + std::to_string(i) + "]";
+            if (std::string(key) == "descs") {
+                if (!v.is_string() || v.get<std::string>().empty()) report(at, "a text is a non-empty string");
+                else if (v.get<std::string>().size() > MAX_TEXT) report(at, "the text is too long for its box");
+                else if (!speaking && v.get<std::string>() != GameGuideData::NO_TEXT)
+                    report(at, "this tutorial never shows its texts: write \"0\"");
+            } else if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+                report(at, "a point or size is [a, b]");
+            }
+        }
+    }
+}
+
+// --- buttons under the overlay ---------------------------------------------------
+
+// The button of a layout, by name, whose box holds `place`.
+bool buttonHolds(const std::string& layout, const std::string& button, Point2 place) {
+    engine::Widget* root = engine::LayoutLoader::getInstance()->createNode(layout);
+    if (!root) return false;
+    engine::RefPtr<engine::Widget> keep(root);
+    auto* widget = root->getName() == button ? root : root->findDescendantByName(button);
+    return widget && widget->getWorldBoundingBox().containsPoint(place);
+}
+
+// The entry popup button that gives a level's free prop (or its free roll).
+const char* freeButtonOf(int level) {
+    for (const PopLayerEnter::PropSlot& slot : PopLayerEnter::getPropSlots())
+        if (slot.guideLevel == level) return slot.button;
+    return level == PopLayerEnter::RANDOM_GUIDE_LEVEL ? PopLayerEnter::RANDOM_BUTTON : nullptr;
+}
+
+// --- entries -----------------------------------------------------------------
+
+struct EntryContext {
+    int id = 0;
+    int level = 0;          // the level it teaches on
+    bool waiting = false;   // the level is beyond the map's last one
+    std::optional<StartBoard> start;
+    std::string name;
+    // What the swipes checked so far have stirred, and how many there were.
+    Stirred stirred;
+    int steps = 0;
+};
+
+void checkMoveGroups(EntryContext& e, int mode, int firstStep, int groups) {
+    GameGuideData* data = GameGuideData::getInstance();
+    Stirred& stirred = e.stirred;
+    for (int g = 0; g < groups; ++g) {
+        std::string where = stepName(e.name, mode, firstStep + g);
+        bool swipes = false;
+        std::vector<SwipeResult> results;
+        std::vector<Coord> needed;
+        for (int i = 0; i < data->groupCellCount[size_t(g)]; ++i) {
+            GuideCell cell = data->getGuideCell(g, i);
+            const StartSquare* s = e.start->at(Coord(cell.x, cell.y));
+            if (!s || s->code == tile::ABSENT)
+                report(where, "square " + squareName(Coord(cell.x, cell.y)) + " is not on the board");
+            if (cell.d == DirNone) continue;
+            swipes = true;
+            SwipeResult result = checkSwipe(*e.start, cell, where);
+            if (!result.ok) continue;
+            needed.insert(needed.end(), result.touched.begin(), result.touched.end());
+            results.push_back(result);
+        }
+        if (!swipes) report(where, "the step lists no swipe (a square with d 1 to 4)");
+        if (e.steps++ > 0) checkUnstirred(*e.start, stirred, needed, where);
+        for (const SwipeResult& r : results) stirred.add(r, e.start->rows);
+        stirred.addStartGaps(*e.start);
+    }
+}
+
+void checkPropGroups(const EntryContext& e, int prop, int groups) {
+    GameGuideData* data = GameGuideData::getInstance();
+    if (prop < 1 || prop > 5) return report(e.name, "\"prop\" is a prop button 1 to 5");
+    PropUse use = PROP_USES[prop - 1];
+    if (use == PropUse::None && groups > 0) report(e.name, "this prop is used on no square: list no \"cells\"");
+    for (int g = 0; g < groups; ++g) {
+        std::string where = stepName(e.name, -1, g + 1);
+        int count = data->groupCellCount[size_t(g)];
+        if (use == PropUse::Pair && count != 2) report(where, "the swap prop takes two squares");
+        for (int i = 0; i < count; ++i) {
+            GuideCell cell = data->getGuideCell(g, i);
+            const StartSquare* s = e.start->at(Coord(cell.x, cell.y));
+            std::string square = "square " + squareName(Coord(cell.x, cell.y));
+            if (!s || !s->piece) {
+                report(where, square + " holds no piece for the prop");
+                continue;
+            }
+            rules::ArmedProps armed;
+            armed.hammer = use == PropUse::Piece;
+            armed.refresh = use == PropUse::Refreshable;
+            bool takes = use == PropUse::Pair ? s->form.type != TypeKey
+                                              : rules::propTargetFor(armed, s->form) != rules::PropTarget::None;
+            // A random colour is a plain piece, which every prop takes.
+            if (!s->fixed && s->form.type == TypeNormal && s->form.crushType == CrushNormal) takes = true;
+            if (!takes) report(where, square + " holds a piece the prop does not take");
+        }
+    }
+}
+
+void checkSequence(EntryContext& e, const Json& entry) {
+    GameGuideData* data = GameGuideData::getInstance();
+    auto modes = entry.find("modes");
+    if (modes == entry.end() || !modes->is_array() || modes->empty())
+        return report(e.name, "a sequence lists its sub-modes in \"modes\"");
+    bool speaking = guide::speaks(e.id, LevelMapData::getInstance()->isBossLv(e.level));
+    for (int m = 0; m < int(modes->size()); ++m) {
+        const Json& name = (*modes)[size_t(m)];
+        std::string where = stepName(e.name, m, -1);
+        if (!name.is_string()) {
+            report(where, "a sub-mode name is a string");
+            continue;
+        }
+        std::string mode = name.get<std::string>();
+        auto sub = entry.find(std::to_string(m + 1));
+        if (sub == entry.end() || !sub->is_object()) {
+            report(where, "sub-mode \"" + mode + "\" has no object \"" + std::to_string(m + 1) + "\"");
+            continue;
+        }
+        data->modeIndex = m;
+        checkTextLimits(*sub, where, speaking);
+        if (among(MOVE_SUB_MODES, mode)) {
+            checkCellsLimits(*sub, where);
+            data->ReadMoveModeFModes();
+            if (data->number < 1) report(where, "the sub-mode has no group of squares");
+            if (mode == "move" && e.start && data->number > 0)
+                checkMoveGroups(e, m, 0, std::min(data->number, GameGuideData::MAX_GROUPS));
+        } else if (among(TALK_SUB_MODES, mode)) {
+            data->ReadTargetModeFModes();
+            if (data->number < 1) report(where, "\"number\" is the sub-mode's step count, 1 or more");
+            if (data->number > GameGuideData::MAX_STEPS) report(where, "more steps than texts");
+            if (mode == "target" && m + 1 < int(modes->size()))
+                report(where, "a \"target\" step ends the tutorial: nothing after it is shown");
+            if (mode == "pop") {
+                const Point2* place = guide::placeOf(guide::POP_PLACES, data->id);
+                const char* button = freeButtonOf(e.level);
+                if (!place) report(where, "\"id\" is an entry popup button 1 to 6");
+                else if (!button) report(where, "level " + std::to_string(e.level) + " gives no prop in its popup");
+                else if (!buttonHolds(ENTRY_LAYOUT, button, *place))
+                    report(where, std::string("the highlight of id ") + std::to_string(data->id) + " is not on " +
+                                      button + ", the button of this level's free prop");
+            }
+        } else {
+            report(where, "unknown sub-mode \"" + mode + "\"");
+        }
+    }
+}
+
+void checkEntry(EntryContext e, const Json& script) {
+    auto it = script.find(e.name);
+    if (it == script.end() || !it->is_object()) return report(e.name, "no entry object");
+    const Json& entry = *it;
+    auto mode = entry.find("mode");
+    if (mode == entry.end() || !mode->is_string() || !among(KNOWN_MODES, mode->get<std::string>()))
+        return report(e.name, "\"mode\" is one of move, prop, time, target, 0");
+    std::string m = mode->get<std::string>();
+    if (m == "target") return report(e.name, "a bare \"target\" entry shows nothing: give it a sequence");
+
+    int maxLevel = LevelMapData::getInstance()->getMaxLevel();
+    e.waiting = e.level > maxLevel;
+    e.start = readStartBoard(e.level);
+    if (!e.start && !e.waiting) return report(e.name, "level " + std::to_string(e.level) + " cannot be read");
+    if (!e.start) {
+        std::printf("%s: waits for level %d (the map ends at %d)\n", e.name.c_str(), e.level, maxLevel);
+        e.start.reset();
+    }
+
+    if (e.start && e.id < GameGuideLayer::SELF_LOADED_ABOVE) checkStartLines(*e.start, e.name);
+    GameGuideData* data = GameGuideData::getInstance();
+    data->readGuide(e.id);
+    if (m == "move" || m == "prop") {
+        checkCellsLimits(entry, e.name);
+        if (m == "move" && data->stepCount < 1) report(e.name, "the tutorial has no step");
+        int groups = std::min(data->stepCount - (m == "prop" ? 1 : 0), GameGuideData::MAX_GROUPS);
+        if (e.start && m == "move") checkMoveGroups(e, -1, 0, groups);
+        if (e.start && m == "prop") checkPropGroups(e, data->propNumber, groups);
+        if (m == "prop") {
+            const Point2* place = guide::placeOf(guide::PROP_BUTTONS, data->propNumber);
+            if (place && !buttonHolds(HUD_LAYOUT, PROP_BAR_BUTTONS[data->propNumber - 1], *place))
+                report(e.name, "the highlight is not on the prop bar's button");
+            std::string layout = std::string("csb/") + data->desc;
+            engine::LoadedLayout teaching = engine::LayoutLoader::getInstance()->load(layout, true);
+            if (data->desc.empty() || !teaching.root) report(e.name, "\"desc\" names no teaching layout");
+            else if (!teaching.timeline || !teaching.timeline->hasAnimation(GameGuideLayer::TEACHING_ANIMATION))
+                report(e.name, layout + " has no animation \"act\"");
+        }
+    } else if (m == "time") {
+        if (data->desc.empty()) report(e.name, "a time tutorial has a message in \"desc\"");
+        if (e.start && !GameMap::getInstance()->isTimerMode()) report(e.name, "the level is not a timed level");
+    } else {
+        checkSequence(e, entry);
+    }
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: tidepool_guide_check [--data DIR]...\n");
+    return 2;
+}
+
+void loadSheets() {
+    std::optional<Json> list = engine::readJsonFile(RESOURCE_LIST);
+    if (!list || !list->contains("path") || !(*list)["path"].is_array()) return;
+    for (const auto& path : (*list)["path"])
+        if (path.is_string()) engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(path.get<std::string>() + ".plist");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> folders;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--data" && i + 1 < argc) folders.push_back(argv[++i]);
+        else return usage();
+    }
+    for (const std::string& folder : folders)
+        if (!std::filesystem::is_directory(folder)) {
+            std::fprintf(stderr, "no such folder: %s\n", folder.c_str());
+            return 2;
+        }
+    folders.push_back(engine::FileUtils::findShippedDataFolder());
+    engine::FileUtils::getInstance().setSearchPaths(folders);
+    engine::setLogSink([](const std::string&) {});
+    loadSheets();
+
+    std::string error;
+    std::optional<Json> script = engine::readJsonFile(GameGuideData::FILE_NAME, &error);
+    if (!script || !script->is_object()) {
+        std::printf("%s: %s\n", GameGuideData::FILE_NAME, script ? "not one JSON object" : error.c_str());
+        return 1;
+    }
+    GameGuideData* data = GameGuideData::getInstance();
+    std::set<int> ids;
+    for (const char* list : {"guide_lv", "guide_pop_lv"}) {
+        auto it = script->find(list);
+        if (it == script->end()) continue;
+        if (!it->is_array() || it->size() > size_t(GameGuideData::MAX_LEVELS)) {
+            report(list, "an array of at most " + std::to_string(GameGuideData::MAX_LEVELS) + " ids");
+            continue;
+        }
+        bool pop = std::string(list) == "guide_pop_lv";
+        for (const Json& v : *it) {
+            int id = v.is_number_integer() ? v.get<int>() : 0;
+            bool inRange = pop ? id > GameGuideLayer::SELF_LOADED_ABOVE && id < GATE_GUIDE
+                               : id >= 1 && id <= GameGuideLayer::SELF_LOADED_ABOVE;
+            if (!inRange || !ids.insert(id).second) {
+                report(list, "not a fresh guide id of this list: " + v.dump());
+                continue;
+            }
+            EntryContext e;
+            e.id = id;
+            e.level = pop ? id - PopLayerEnter::PROP_GUIDE_BASE : id;
+            e.name = "lv_" + std::to_string(id);
+            checkEntry(e, *script);
+        }
+    }
+    if (script->contains("lv_" + std::to_string(GATE_GUIDE))) {
+        EntryContext gate;
+        gate.id = GATE_GUIDE;
+        gate.level = GATE_LEVEL;
+        gate.name = "lv_" + std::to_string(GATE_GUIDE);
+        checkEntry(gate, *script);
+    }
+    (void)data;
+    GameGuideData::purgeData();
+    GameMap::purgeGameMap();
+    std::printf("%zu tutorials checked, %d problems\n", ids.size(), problems);
+    return problems == 0 ? 0 : 1;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Where the overlay cuts its button holes, and which tutorials speak. The
+// places are the contract with the layouts under them: the tutorial check
+// (tools/guide) holds each against the layout's own button.
+#include <array>
+
+#include "board/types.h"
+
+namespace guide {
+
+// The in-level prop bar's buttons, by prop number 1 to 5.
+inline constexpr std::array<Point2, 5> PROP_BUTTONS = {{
+    {78.05f, 57.08f}, {159.05f, 60.08f}, {323.65f, 59.65f}, {241.36f, 59.04f}, {408.65f, 60.65f}}};
+
+// The level entry popup's six buttons ("pop", by id 1 to 7; 7 is unused).
+inline constexpr std::array<Point2, 7> POP_PLACES = {{
+    {381, 435}, {94, 435}, {234, 435}, {381, 280}, {94, 280}, {234, 280}, {0, 0}}};
+
+// The shop's buttons ("popShop", by id 1 to 7), before the overlay's offset.
+inline constexpr std::array<Point2, 7> POP_SHOP_PLACES = {{
+    {0, 0}, {100, 90}, {246, 459}, {126, 330}, {365, 330}, {365, 459}, {0, 0}}};
+
+// The place of number `n` (from 1), or null outside the table.
+template <class T, size_t N>
+const T* placeOf(const std::array<T, N>& places, int n) {
+    return n >= 1 && n <= int(N) ? &places[size_t(n - 1)] : nullptr;
+}
+
+// The tutorials whose steps show their texts in the speech panel (boss
+// levels always do); every other tutorial teaches by its holes and finger.
+inline constexpr std::array<int, 6> SPEAKING_GUIDES = {1, 8, 9, 14, 15, 19};
+
+inline bool speaks(int guideId, bool bossLevel) {
+    if (bossLevel) return true;
+    for (int id : SPEAKING_GUIDES)
+        if (id == guideId) return true;
+    return false;
+}
+
+}  // namespace guide
