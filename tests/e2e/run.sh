@@ -7,6 +7,10 @@
 # status, the messages, the event log and the dumps. The first failed check
 # ends the test with a message naming the test file's line.
 #
+# The data folder starts with a tutorial script without tutorials, so that
+# the levels a test writes play as written; a test of the shipped tutorials
+# removes it (rm data/game/game_guide.txt) or writes its own.
+#
 #   data FILE <<'EOF' ... EOF   write FILE under ./data (the run's --data folder)
 #   script <<'EOF' ... EOF      write the script ./script.txt
 #   play [OPTION...]            run the game headless with --no-render, a fixed
@@ -37,7 +41,8 @@ export TZ=UTC
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tidepool-e2e.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
-mkdir -p data
+mkdir -p data/game
+echo '{}' > data/game/game_guide.txt
 
 SEED=1
 CLOCK=1700000000

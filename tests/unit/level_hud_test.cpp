@@ -38,6 +38,8 @@ protected:
         resetEngine();
         engine::FileUtils::getInstance().setSearchPaths(
             {(_folder / "data").string(), engine::FileUtils::findShippedDataFolder()});
+        // The levels written here play without the shipped tutorials.
+        writeData("game/game_guide.txt", "{}");
         for (const char* sheet : {"sheets/pieces.plist", "sheets/effects.plist", "sheets/ui.plist"})
             ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet));
         LevelMapData::purge();
