@@ -20,6 +20,8 @@ constexpr int STENCIL_BITS = 8;  // one bit per nested stencil clip
 // A clip shape that is a union of upright rectangles is redrawn as at most
 // this many disjoint rectangles; a more ragged one keeps its own quads.
 constexpr size_t MAX_SHAPE_RECTS = 256;
+// Clip shapes remembered with their rectangles, the newest kept.
+constexpr size_t MAX_SHAPE_MEMOS = 4;
 // Damaged rectangles of a frame are merged down to this many; each draws the
 // quads that reach into it.
 constexpr size_t MAX_DAMAGE_RECTS = 16;
@@ -497,15 +499,28 @@ void GLRenderer::settleClipShape(ClipLevel& level) {
     // Only whole quads (no texel of the shape cuts) of upright rectangles
     // can be told apart as rectangles.
     if (level.inverted || !level.uprightShapes || level.threshold < 1) return;
-    std::vector<PixelRect> pieces;
-    for (size_t v = level.vertexStart; v + 4 <= _vertices.size(); v += 4) {
-        const PackedVertex* q = &_vertices[v];
-        Span xs = coveredPixels(std::min({q[0].x, q[1].x, q[2].x, q[3].x}), std::max({q[0].x, q[1].x, q[2].x, q[3].x}));
-        Span ys = coveredPixels(std::min({q[0].y, q[1].y, q[2].y, q[3].y}), std::max({q[0].y, q[1].y, q[2].y, q[3].y}));
-        pieces.push_back({xs.lo, ys.lo, xs.hi, ys.hi});
+    // A shape seen before (the board's, every frame) is not worked out again.
+    const PackedVertex* shapeBegin = _vertices.data() + level.vertexStart;
+    const PackedVertex* shapeEnd = _vertices.data() + _vertices.size();
+    ShapeMemo* memo = nullptr;
+    for (ShapeMemo& m : _shapeMemos)
+        if (m.vertices.size() == size_t(shapeEnd - shapeBegin) && std::equal(shapeBegin, shapeEnd, m.vertices.begin()))
+            memo = &m;
+    if (!memo) {
+        if (_shapeMemos.size() >= MAX_SHAPE_MEMOS) _shapeMemos.erase(_shapeMemos.begin());
+        _shapeMemos.push_back({std::vector<PackedVertex>(shapeBegin, shapeEnd), {}, true});
+        memo = &_shapeMemos.back();
+        std::vector<PixelRect> pieces;
+        for (const PackedVertex* q = shapeBegin; q + 4 <= shapeEnd; q += 4) {
+            Span xs = coveredPixels(std::min({q[0].x, q[1].x, q[2].x, q[3].x}), std::max({q[0].x, q[1].x, q[2].x, q[3].x}));
+            Span ys = coveredPixels(std::min({q[0].y, q[1].y, q[2].y, q[3].y}), std::max({q[0].y, q[1].y, q[2].y, q[3].y}));
+            pieces.push_back({xs.lo, ys.lo, xs.hi, ys.hi});
+        }
+        memo->shape = unionOf(pieces, MAX_SHAPE_RECTS);
+        memo->empty = std::all_of(pieces.begin(), pieces.end(), [](const PixelRect& r) { return r.empty(); });
     }
-    std::vector<PixelRect> shape = unionOf(pieces, MAX_SHAPE_RECTS);
-    bool emptyShape = std::all_of(pieces.begin(), pieces.end(), [](const PixelRect& r) { return r.empty(); });
+    const std::vector<PixelRect> shape = memo->shape;
+    bool emptyShape = memo->empty;
     if (shape.empty() && !emptyShape) return;  // too ragged: its own quads draw it
     if (shape.size() <= 1) {
         // One rectangle (or none): a scissor, and no stencil pass at all.

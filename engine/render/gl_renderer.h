@@ -171,6 +171,14 @@ private:
     bool _previousValid = false;
     bool _inFrame = false;
 
+    // A clip shape's quads and the rectangles they make (empty: too ragged,
+    // unless `empty` says the shape covers nothing).
+    struct ShapeMemo {
+        std::vector<PackedVertex> vertices;
+        std::vector<PixelRect> shape;
+        bool empty = false;
+    };
+    std::vector<ShapeMemo> _shapeMemos;
     std::vector<ClipLevel> _clips;
     bool _stencilOpen = false;  // the innermost clip is still taking its shape
     unsigned _usedBits = 0;     // stencil bits held by open clips

@@ -64,23 +64,29 @@ std::optional<PictureHeader> readPictureHeader(const std::string& bytes) {
     return std::nullopt;
 }
 
-bool decodeImage(const std::string& bytes, Image& image, std::string* error) {
-    // The size is taken from the header and checked before the decoder
-    // allocates anything for it.
+std::optional<PictureHeader> checkPictureHeader(const std::string& bytes, std::string* error) {
     std::optional<PictureHeader> header = readPictureHeader(bytes);
     if (!header) {
         setError(error, "not a PNG or JPEG picture");
-        return false;
+        return std::nullopt;
     }
     std::string size = std::to_string(header->width) + "x" + std::to_string(header->height);
     if (header->width < 1 || header->height < 1) {
         setError(error, "picture of " + size + " has no pixels");
-        return false;
+        return std::nullopt;
     }
     if (header->width > MAX_PICTURE_SIDE || header->height > MAX_PICTURE_SIDE) {
         setError(error, "picture of " + size + " is larger than " + std::to_string(MAX_PICTURE_SIDE) + " a side");
-        return false;
+        return std::nullopt;
     }
+    return header;
+}
+
+bool decodeImage(const std::string& bytes, Image& image, std::string* error) {
+    // The size is taken from the header and checked before the decoder
+    // allocates anything for it.
+    std::optional<PictureHeader> header = checkPictureHeader(bytes, error);
+    if (!header) return false;
     initLoaders();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, header->type) : nullptr;
@@ -123,6 +129,17 @@ bool loadImage(const std::string& file, Image& image, std::string* error) {
         return false;
     }
     return true;
+}
+
+std::optional<PictureHeader> loadPictureHeader(const std::string& file, std::string* error) {
+    std::optional<std::string> bytes = FileUtils::getInstance().getStringFromFile(file);
+    if (!bytes) {
+        setError(error, "file not found: " + file);
+        return std::nullopt;
+    }
+    std::optional<PictureHeader> header = checkPictureHeader(*bytes, error);
+    if (!header && error) *error = file + ": " + *error;
+    return header;
 }
 
 bool savePNG(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error) {

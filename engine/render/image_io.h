@@ -23,6 +23,11 @@ struct PictureHeader {
     long width, height;
 };
 std::optional<PictureHeader> readPictureHeader(const std::string& bytes);
+// The header when it describes a picture that decodeImage may take (a size
+// of 1 to MAX_PICTURE_SIDE a side); otherwise null with `error`.
+std::optional<PictureHeader> checkPictureHeader(const std::string& bytes, std::string* error);
+// The checked header of a picture on the search path, without decoding it.
+std::optional<PictureHeader> loadPictureHeader(const std::string& file, std::string* error);
 
 // Decodes a PNG or JPEG held in memory; false (with `error`) when it is not
 // one or its header claims more than MAX_PICTURE_SIDE either way.

@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <optional>
+
 #include "engine/render/gl_renderer.h"
 #include "engine/core/files.h"
 #include "engine/render/image_io.h"
@@ -36,7 +38,33 @@ Texture2D::~Texture2D() {
     if (_glName && _glContext == GLRenderer::getContextGeneration()) glDeleteTextures(1, &_glName);
 }
 
+const std::vector<uint8_t>& Texture2D::getPixels() const {
+    decodePending();
+    return _pixels;
+}
+
+bool Texture2D::isOpaque() const {
+    decodePending();
+    return _opaque;
+}
+
+void Texture2D::decodePending() const {
+    if (!_pendingFile) return;
+    _pendingFile = false;
+    Image image;
+    std::string error;
+    if (!loadImage(_path, image, &error) || image.width != _width || image.height != _height) {
+        // The header was sound but the rest is not: the texture stays empty
+        // and draws nothing.
+        log("texture: %s", error.empty() ? (_path + ": the picture changed since it was opened").c_str() : error.c_str());
+        reportMissingResource(_path);
+        return;
+    }
+    const_cast<Texture2D*>(this)->setPixels(image.pixels.data(), image.width, image.height);
+}
+
 void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) {
+    _pendingFile = false;
     _width = width;
     _height = height;
     premultiply(straightPixels, size_t(width) * size_t(height), _pixels);
@@ -48,6 +76,8 @@ void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) 
 unsigned Texture2D::getGLName() {
     unsigned generation = GLRenderer::getContextGeneration();
     if (generation == 0) return 0;
+    decodePending();
+    if (_pixels.empty()) return 0;
     if (_glContext != generation) {
         _glName = 0;
         _glContext = generation;
@@ -82,18 +112,17 @@ TextureCache& TextureCache::getInstance() {
 Texture2D* TextureCache::addImage(const std::string& file) {
     auto it = _textures.find(file);
     if (it != _textures.end()) return it->second.get();
-    Image image;
     std::string error;
-    if (!loadImage(file, image, &error)) {
+    std::optional<PictureHeader> header = loadPictureHeader(file, &error);
+    if (!header) {
         if (FileUtils::getInstance().isFileExist(file)) log("texture: %s", error.c_str());
         reportMissingResource(file);
         return nullptr;
     }
-    Texture2D* texture = Texture2D::createWithPixels(image.pixels.data(), image.width, image.height);
-    if (!texture) {
-        reportMissingResource(file);
-        return nullptr;
-    }
+    Texture2D* texture = finishCreate(new Texture2D(), true);
+    texture->_width = int(header->width);
+    texture->_height = int(header->height);
+    texture->_pendingFile = true;
     texture->setPath(file);
     _textures[file] = texture;
     return texture;

@@ -4,7 +4,10 @@
 // A texture keeps its decoded pixels (premultiplied RGBA8, top row first) and
 // uploads them on first use: sprites can be made before any GL context exists
 // (updates without drawing, unit tests), and a texture outlives the context
-// it was uploaded to (it uploads again to the next one).
+// it was uploaded to (it uploads again to the next one). A texture of a
+// picture file knows its size from the file's header and decodes the file
+// only when its pixels are first needed: a run that draws nothing decodes
+// nothing, and a sheet no screen shows costs no time.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -28,10 +31,13 @@ public:
     // Where it came from, for dumps and logs ("" when made from pixels).
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& path) { _path = path; }
-    // Premultiplied RGBA8, top row first.
-    const std::vector<uint8_t>& getPixels() const { return _pixels; }
+    // Premultiplied RGBA8, top row first (decoded first when needed; empty
+    // when the file could not be decoded).
+    const std::vector<uint8_t>& getPixels() const;
     // Every pixel fully opaque: drawn without blending when untinted by alpha.
-    bool isOpaque() const { return _opaque; }
+    bool isOpaque() const;
+    // Whether the pixels are in memory yet.
+    bool isDecoded() const { return !_pendingFile; }
     // Replaces the whole picture (labels re-render into their texture).
     void setPixels(const uint8_t* straightPixels, int width, int height);
 
@@ -44,15 +50,19 @@ public:
     unsigned getUploadSerial() const { return _uploadSerial; }
 
 private:
+    friend class TextureCache;
     Texture2D() = default;
-    std::vector<uint8_t> _pixels;
+    // Decodes the picture file the texture stands for, once.
+    void decodePending() const;
+    mutable std::vector<uint8_t> _pixels;
+    mutable bool _pendingFile = false;  // _path is still to be decoded
     int _width = 0, _height = 0;
     std::string _path;
     unsigned _glName = 0;
     unsigned _glContext = 0;  // the context generation _glName belongs to
     unsigned _uploadSerial = 0;
     bool _dirty = true;
-    bool _opaque = false;
+    mutable bool _opaque = false;
 };
 
 class TextureCache {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <unistd.h>
@@ -290,4 +291,29 @@ TEST_F(SpriteSheetTest, ALaterSheetTakesOverANameAndUnloadingKeepsItsFrames) {
     EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded("first.plist"));
     ASSERT_TRUE(cache.addSpriteFramesWithFile("first.plist"));
     EXPECT_TRUE(cache.getSpriteFrameByName("first_only.png"));
+}
+
+TEST_F(SpriteSheetTest, APictureIsDecodedOnlyWhenItsPixelsAreNeeded) {
+    // A sheet gives its frames and sizes from the header alone.
+    write("lazy.plist", sheetWith(frame("a.png", "{{0,0},{8,8}}"), GOOD_META));
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("lazy.plist"));
+    Texture2D* sheet = TextureCache::getInstance().getTextureForKey("sheet.png");
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->isDecoded());
+    EXPECT_EQ(sheet->getPixelsWide(), 64);
+    EXPECT_EQ(sheet->getPixels().size(), size_t(64 * 64 * 4));
+    EXPECT_TRUE(sheet->isDecoded());
+
+    // A picture whose header is sound but whose data is not opens, then
+    // decodes to nothing, reported once by name.
+    std::ifstream in(_dir / "sheet.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(40);
+    write("cut.png", bytes);
+    Texture2D* cut = TextureCache::getInstance().addImage("cut.png");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(getMissingResourceCount(), 0u);
+    EXPECT_TRUE(cut->getPixels().empty());
+    EXPECT_TRUE(cut->getPixels().empty());
+    EXPECT_EQ(getMissingResourceCount(), 1u);
 }

@@ -196,7 +196,9 @@ TEST_F(ZacTest, OneZacHomeWhileTheOthersAreCaughtBringsThemAllBack) {
     for (int move = 0; move < 12 && house->isScattered(); ++move) {
         Coord from = walker->getCoord();
         nextMove();
-        if (house->isScattered()) EXPECT_TRUE(walker->getCoord().aroundOf(from) || walker->getCoord() == from);
+        if (house->isScattered()) {
+            EXPECT_TRUE(walker->getCoord().aroundOf(from) || walker->getCoord() == from);
+        }
     }
     EXPECT_FALSE(house->isScattered());
     EXPECT_FALSE(house->isDone());
