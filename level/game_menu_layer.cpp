@@ -98,7 +98,8 @@ bool GameMenuLayer::init() {
         w.placeholder = widgetImage(hud::numbered("Image_beikemubiao", i + 1));
         if (w.slot) w.slot->setVisible(false);
     }
-    if (!_timeMode && !_bossMode) addTaskBanner();
+    if (_bombMode) addBombBanner();
+    else if (!_timeMode && !_bossMode) addTaskBanner();
 
     addTopBanner();
     addScoreBanner();

@@ -18,6 +18,7 @@
 //   game_menu_bonus.cpp   the pre-level bonus: moves or seconds flown in,
 //                         the score bonus and its notice
 //   game_menu_modes.cpp   boss and bomb modes
+//   game_menu_bomb.cpp    the bomb mode's banner and task popup goal
 #include <array>
 #include <string>
 #include <vector>
@@ -97,6 +98,9 @@ public:
     void taskDone(engine::TextAtlas* label, int index, engine::Node* picture);
     void taskLabel(engine::TextAtlas* label, int index);
     bool checkTask() const;
+    // The bomb mode counts no task; its banner shows a bomb piece instead
+    // (game_menu_bomb.cpp).
+    void addBombBanner();
     static std::string picPathOfTask(int item) { return hud::taskPicture(item); }
 
     // --- the end, combos and coins (game_menu_end.cpp) ---------------------------

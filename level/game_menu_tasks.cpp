@@ -161,7 +161,7 @@ void GameMenuLayer::flyToTask(const std::string& picture, Point2 from, int index
 }
 
 void GameMenuLayer::onEventIceCrush(EventCustom*) {
-    if (_timeMode || _bossMode) return;
+    if (_timeMode || _bossMode || _bombMode) return;
     for (size_t i = 0; i < _tasks.size(); ++i) {
         if (_tasks[i].item != hud::ITEM_OVERLAY || _tasks[i].remaining <= 0) continue;
         taskDone(_taskWidgets[i].label, int(i), nullptr);

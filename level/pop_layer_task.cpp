@@ -45,6 +45,8 @@ bool PopLayerTask::init() {
     } else if (isStoryLevel()) {
         if (list) list->setVisible(false);
         if (ImageView* character = widgetImage(hud::storyPicture(map->getLevel()))) character->setVisible(true);
+    } else if (map->isBombMode()) {
+        bombGoal();
     } else {
         taseBanner();
     }

@@ -28,6 +28,8 @@ public:
 
     // The task list.
     void taseBanner();
+    // A bomb level's goal instead (game_menu_bomb.cpp).
+    void bombGoal();
     // Task k (1-based) has been shown.
     void action(engine::Node* picture, int k);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -4,7 +4,8 @@
 Runs build/tidepool headless (drawn) in a few short sessions, each with its
 own --data folder of levels written here and its own script, takes
 screenshots of every piece in every colour, kind and crush type, the grey
-look of a shark's grey phase, the outline of an irregular board and every
+look of a shark's grey phase, the creatures mid-act, a bomb-mode board with
+its bombers, the outline of an irregular board and every
 popup at rest, and composes them into one labelled PNG.
 
     tools/contact_sheet/make_contact_sheet.py [OUT.png] [--binary PATH] [--keep DIR]
@@ -96,6 +97,25 @@ def shark_level():
     return level(rows, moves=30, colours=5)
 
 
+def creatures_level():
+    """Every creature with something to act on: zombies, sharks, bomb
+    pieces over plain pieces, balloons under them, and bubbles."""
+    rows = plain_rows()
+    for (x, y), code in {(1, 1): 37, (7, 1): 38, (4, 1): 25, (2, 3): 35, (6, 3): 45,
+                         (4, 4): 38, (1, 6): 36, (7, 6): 36, (2, 8): 37, (6, 8): 27}.items():
+        rows[y][x] = code
+    return level(rows, moves=20, colours=5)
+
+
+def bomb_level():
+    """A bomb-mode board over its lock row, with both bombers out."""
+    rows = plain_rows()
+    rows[8] = [10] * 9
+    doc = level(rows, moves=10, colours=5)
+    doc["gameModeName"] = "Classic bomb"
+    return doc
+
+
 # An irregular board: a ring with a notch, holes and a gap in the middle.
 OUTLINE = [
     "..XXXXX..",
@@ -142,6 +162,21 @@ until event_task_done 8
 autoplay 5
 wait 1.5
 screenshot grey.png
+"""),
+    # The first creature turn, caught mid-act: bites, meals, a bomb piece
+    # swelling as it sinks, balloons rising.
+    "creatures": (["--level", "1"], creatures_level(), """
+until event_task_done 8
+autoplay 1
+until event_all_cell_act_done 20
+wait 0.22
+screenshot creatures.png
+"""),
+    "bomb": (["--level", "1"], bomb_level(), """
+until event_task_done 8
+autoplay 3
+wait 1.5
+screenshot bomb_mode.png
 """),
     "outline": (["--level", "1"], outline_level(), """
 until event_task_done 8
@@ -206,6 +241,8 @@ SCREENS = [
     ("unlock_popup.png", "unlock popup after a win"),
     ("outline.png", "irregular board outline"),
     ("grey.png", GREY_LABEL),
+    ("creatures.png", "creatures mid-act"),
+    ("bomb_mode.png", "bomb mode, two bombers"),
 ]
 
 
