@@ -7,6 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/core/ease.h"
 #include "engine/core/log.h"
+#include "map/daily_challenge.h"
 #include "map/map_popups.h"
 #include "map/map_rules.h"
 #include "profile/m_time.h"
@@ -83,6 +84,7 @@ bool LevelMenuLayer::init(int mode) {
     _soundIcon = _soundOn ? SOUND_ON_ICON : SOUND_OFF_ICON;
     initSetMenu();
     updateHpAndCoin(nullptr);
+    if (DailyChallengeDoor* door = DailyChallengeDoor::create(this)) addChild(door);
     return true;
 }
 

@@ -16,6 +16,8 @@
 #include "engine/render/sprite.h"
 #include "popups/enter_rules.h"
 #include "popups/pop_layer_shop.h"
+#include "map/daily_challenge.h"
+#include "map/daily_level.h"
 #include "map/level_map_data.h"
 #include "map/level_scene.h"
 #include "profile/m_time.h"
@@ -530,8 +532,12 @@ void PopLayerEnter::menuCallbackStart(Ref*, Widget::TouchEventType type) {
         if (PopLayerShop* shop = PopLayerShop::createWithPage(ShopPage::Lives)) addChild(shop, SHOP_Z);
         return;
     }
+    // The daily challenge is played once a day: refused here too, since a
+    // replay from the pause popup comes this way.
+    if (_level == daily::LEVEL && !daily_challenge::mayStart()) return;
     _started = true;
     setCloseEnable(false);
+    if (_level == daily::LEVEL) daily_challenge::markStarted();
     profile->updateHp(-LIVES_PER_LEVEL);
     MTime::getInstance()->updateHP();
     dispatch(EVENT_HP_COIN_UPDATE);

@@ -52,6 +52,12 @@ def strings():
         "nots_gold": "Not enough coins! Pop map bubbles and clear levels with combos to earn more.",
         "nots_assessment": "Not enough stars yet! Replay earlier levels to earn more stars and open this gate.",
         "nots_num": str(len(TIPS)),
+        # The daily challenge's door on the map; "{time}" and "{coins}" are
+        # filled in by the game.
+        "daily_open": "TODAY'S CHALLENGE",
+        "daily_next": "NEXT IN {time}",
+        "daily_played": "You have played today's challenge. The next one opens in {time}.",
+        "daily_reward": "Daily challenge done! You earned {coins} coins.",
     }
     for i, tip in enumerate(TIPS, 1):
         s["nots_%d" % i] = tip

@@ -703,6 +703,52 @@ def portrait(kind):
     return fn
 
 
+def daily_button(pressed):
+    """The daily challenge's door on the map: a sea-green badge holding a
+    calendar leaf with a gold star, and a ribbon reading DAILY."""
+    size = 92
+
+    def fn(ctx, w, h):
+        cx, cy = w / 2, 40 + (2 if pressed else 0)
+        r = 36
+        ctx.new_path()
+        ctx.arc(cx, cy + 2, r, 0, 2 * math.pi)
+        S.set_colour(ctx, S.darker(S.rgb("#1fb59a"), 0.45))
+        ctx.fill()
+        round_badge(ctx, cx, cy, r, S.darker(S.rgb("#1fb59a"), 0.12) if pressed else S.rgb("#1fb59a"))
+        # The calendar leaf: white page, coral header, two rings.
+        S.rounded_rect(ctx, cx - 19, cy - 17, 38, 36, 6)
+        S.set_colour(ctx, S.WHITE)
+        ctx.fill_preserve()
+        S.outline(ctx, 2.4)
+        S.rounded_rect(ctx, cx - 19, cy - 17, 38, 11, 5)
+        S.set_colour(ctx, S.rgb("#ff6b6b"))
+        ctx.fill_preserve()
+        S.outline(ctx, 2.4)
+        for dx in (-9, 9):
+            ctx.new_path()
+            ctx.arc(cx + dx, cy - 17, 3, 0, 2 * math.pi)
+            S.set_colour(ctx, S.rgb("#dfe8f5"))
+            ctx.fill_preserve()
+            S.outline(ctx, 1.8)
+        star(ctx, cx, cy + 7, 10)
+        # The ribbon under the badge.
+        S.rounded_rect(ctx, 6, h - 26, w - 12, 22, 9)
+        S.set_colour(ctx, S.rgb("#ffb02e"))
+        ctx.fill_preserve()
+        S.outline(ctx, 2.6)
+        font.draw(ctx, "DAILY", w / 2, h - 22, 14, S.WHITE, align="centre")
+    return canvas.draw(size, 96, fn)
+
+
+def _daily_plate(ctx, w, h):
+    """The dark plate under the daily challenge's stars and status."""
+    S.rounded_rect(ctx, 2, 2, w - 4, h - 4, 12)
+    S.set_colour(ctx, S.rgb("#1b2a4a", 0.72))
+    ctx.fill_preserve()
+    S.outline(ctx, 2, S.rgb("#ffffff", 0.55))
+
+
 def register(reg):
     ui = lambda name, img: reg.frame("ui", name, img)  # noqa: E731
     ui("ICON_chuizi.png", icon_picture(icon_hammer))
@@ -769,6 +815,11 @@ def register(reg):
     ui("ui_title_plate.png", title_plate())
     ui("ui_tab_on.png", button("orange", "normal", 120, 52))
     ui("ui_tab_off.png", button("blue", "pressed", 120, 52))
+    ui("ui_daily.png", daily_button(False))
+    ui("ui_daily_pressed.png", daily_button(True))
+    ui("ui_daily_plate.png", canvas.draw(104, 64, _daily_plate))
+    ui("ui_daily_star_on.png", canvas.draw(24, 24, lambda c, w, h: star(c, 12, 13, 10)))
+    ui("ui_daily_star_off.png", canvas.draw(24, 24, lambda c, w, h: star(c, 12, 13, 10, S.rgb("#5d7aa8"))))
     ui("ui_star_full.png", canvas.draw(64, 64, lambda c, w, h: star(c, 32, 34, 29)))
     ui("ui_star_empty.png", canvas.draw(64, 64, lambda c, w, h: star(c, 32, 34, 29, S.rgb("#5d7aa8"))))
     ui("ui_check_on.png", canvas.draw(44, 44, _check(True)))
