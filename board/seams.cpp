@@ -1,7 +1,7 @@
 // The one place for the stand-ins of what the board does not do yet: props
-// and the boss, so that the board builds, sets up and settles meanwhile. Each block names the file that takes it over;
-// whoever writes that file deletes the block here, and the last one deletes
-// this file.
+// and the boss, so that the board builds, sets up and settles meanwhile.
+// Each block names the file that takes it over; whoever writes that file
+// deletes the block here, and the last one deletes this file.
 #include "board/game_layer.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/event.h"
