@@ -132,79 +132,165 @@ def zac(ctx, cx, cy, s=1.0, face="normal"):
     ctx.restore()
 
 
+ZAC_BADGE = S.rgb("#fff2c4")
+NICHE = S.rgb("#3a1830")
+REEF = S.rgb("#ff8f73")
+# The house pictures are drawn so that their home squares sit exactly on
+# the board: the game places a house picture at its own square's centre
+# plus this offset (form 0: the middle of the 2 x 2 block; form 1: a little
+# down and left of the plus's centre square).
+ZAC_HOME_OFFSET = {0: (26, 26), 1: (-3, -2)}
+# Width and height: room above the body for the chimney's bubble, and as
+# much below, so that the picture's centre stays where the game puts it.
+ZAC_HOME_SIZE = {0: (112, 176), 1: (164, 224)}
+ZAC_HOME_FRAMES = 8
+
+
 def zac_cell():
-    return canvas.draw(40, 44, lambda ctx, w, h: zac(ctx, 20, 26))
+    """A zac on its warm sand badge: the badge keeps it readable on top of a
+    piece and fills its niche in the house."""
+    def fn(ctx, w, h):
+        cx, cy = w / 2, h / 2
+        S.drop_shadow(ctx, cx + 1.5, cy + 3, 23, 22, 0.35)
+        ctx.new_path()
+        ctx.arc(cx, cy, 21.5, 0, 2 * math.pi)
+        g = cairo.RadialGradient(cx - 6, cy - 8, 2, cx, cy, 22)
+        g.add_color_stop_rgba(0, *S.WHITE)
+        g.add_color_stop_rgba(0.6, *ZAC_BADGE)
+        g.add_color_stop_rgba(1, *S.darker(ZAC_BADGE, 0.12))
+        ctx.set_source(g)
+        ctx.fill_preserve()
+        S.outline(ctx, 2.4, S.darker(ZAC, 0.15))
+        ctx.new_path()
+        ctx.arc(cx, cy, 18.5, math.radians(200), math.radians(260))
+        S.outline(ctx, 2.0, (1, 1, 1, 0.9))
+        zac(ctx, cx, cy + 4, 1.18)
+    return canvas.draw(50, 50, fn)
 
 
-def zac_home(form, frames=4):
-    """The zacs' coral house. Form 0 covers a 2 x 2 block; form 1 a plus of
-    five squares. A bubble rises from its chimney as the animation runs."""
-    size = 112 if form == 0 else 164
+def _home_squares(form, size):
+    """The centres of the home squares in picture space (y down)."""
+    ox, oy = ZAC_HOME_OFFSET[form]
+    cx, cy = size[0] / 2 - ox, size[1] / 2 + oy  # the house's own square
+    if form == 0:
+        return [(cx + dx, cy - dy) for dx, dy in ((0, 0), (0, 52), (52, 52), (52, 0))]
+    return [(cx + dx, cy - dy) for dx, dy in ((52, 0), (0, 52), (-52, 0), (0, -52), (0, 0))]
+
+
+def _niche(ctx, x, y, t):
+    """An empty zac niche: a round dark hollow in the reef with a sandy lip;
+    a faint glow breathes inside it."""
+    ctx.new_path()
+    ctx.arc(x, y, 23, 0, 2 * math.pi)
+    S.fill_shaded(ctx, x, y, 23, S.SAND)
+    S.outline(ctx, 1.8)
+    ctx.new_path()
+    ctx.arc(x, y, 18.5, 0, 2 * math.pi)
+    g = cairo.RadialGradient(x + 3, y + 5, 1, x, y, 19)
+    glow = 0.35 + 0.2 * math.sin(t * 2 * math.pi)
+    g.add_color_stop_rgba(0, *S.with_alpha(S.rgb("#ff9fd0"), glow))
+    g.add_color_stop_rgba(0.55, *S.lighter(NICHE, 0.15))
+    g.add_color_stop_rgba(1, *NICHE)
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    S.outline(ctx, 1.4, S.with_alpha(S.INK, 0.8))
+    ctx.new_path()
+    ctx.arc(x, y, 20.5, math.radians(20), math.radians(160))
+    S.outline(ctx, 2.0, S.with_alpha(S.darker(S.SAND, 0.3), 0.8))
+
+
+def _starfish(ctx, x, y, r, rot):
+    ctx.new_path()
+    for k in range(10):
+        a = rot + k * math.pi / 5 - math.pi / 2
+        rr = r if k % 2 == 0 else r * 0.45
+        (ctx.move_to if k == 0 else ctx.line_to)(x + rr * math.cos(a), y + rr * math.sin(a))
+    ctx.close_path()
+    S.fill_shaded(ctx, x, y, r, S.GOLD)
+    S.outline(ctx, 1.3)
+
+
+def _reef_body(ctx, form, size, squares):
+    """The coral block the niches are carved into: a rounded square over
+    the 2 x 2 block, or a rounded plus over the five squares."""
+    ctx.new_path()
+    if form == 0:
+        x0 = min(x for x, _ in squares) - 26
+        y0 = min(y for _, y in squares) - 26
+        S.rounded_rect(ctx, x0 + 3, y0 + 3, 98, 98, 30)
+    else:
+        (cx, cy) = squares[4]
+        arm, half = 76, 27
+        S.rounded_rect(ctx, cx - arm, cy - half, 2 * arm, 2 * half, half)
+        S.rounded_rect(ctx, cx - half, cy - arm, 2 * half, 2 * arm, half)
+        # fillets in the four inner corners
+        for sx in (-1, 1):
+            for sy in (-1, 1):
+                ctx.new_sub_path()
+                ctx.arc(cx + sx * (half + 4), cy + sy * (half + 4), 12, 0, 2 * math.pi)
+    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
+
+
+def zac_home(form, frames=ZAC_HOME_FRAMES):
+    """The zacs' coral house, one round niche per home square: form 0 a
+    rounded block over 2 x 2 squares, form 1 a rounded plus over five. The
+    loop sways its seaweed, breathes light in the niches and sends a bubble
+    up from the top."""
+    size = ZAC_HOME_SIZE[form]
+    squares = _home_squares(form, size)
     out = []
     for i in range(frames):
         t = i / frames
 
         def fn(ctx, w, h, t=t):
-            cx, cy = w / 2, h / 2
-            if form == 1:
-                # the plus shape's base: a round reef ring
-                ctx.new_path()
-                ctx.arc(cx, cy, 74, 0, 2 * math.pi)
-                S.set_colour(ctx, S.with_alpha(S.CORAL, 0.28))
-                ctx.fill_preserve()
-                S.outline(ctx, 2.5, S.with_alpha(S.CORAL, 0.8))
-            r = 44 if form == 0 else 50
-            # shell-house dome
+            cx = sum(x for x, _ in squares) / len(squares)
+            cy = sum(y for _, y in squares) / len(squares)
+            S.drop_shadow(ctx, cx + 3, cy + 5, w * 0.48, w * 0.48, 0.3)
+            # chimney on the top edge, behind the body
+            if form == 0:
+                top_x, top_y = cx + 22, squares[1][1] - 28
+            else:
+                top_x, top_y = squares[1][0] + 12, squares[1][1] - 22
             ctx.new_path()
-            ctx.move_to(cx - r, cy + r * 0.7)
-            ctx.curve_to(cx - r * 1.05, cy - r * 0.4, cx - r * 0.5, cy - r * 0.95, cx, cy - r * 0.95)
-            ctx.curve_to(cx + r * 0.5, cy - r * 0.95, cx + r * 1.05, cy - r * 0.4, cx + r, cy + r * 0.7)
-            ctx.close_path()
-            S.fill_shaded(ctx, cx, cy, r, S.CORAL)
-            S.outline(ctx, S.LINE * 1.3)
-            # spiral bands
-            ctx.save()
-            ctx.new_path()
-            ctx.move_to(cx - r, cy + r * 0.7)
-            ctx.curve_to(cx - r * 1.05, cy - r * 0.4, cx - r * 0.5, cy - r * 0.95, cx, cy - r * 0.95)
-            ctx.curve_to(cx + r * 0.5, cy - r * 0.95, cx + r * 1.05, cy - r * 0.4, cx + r, cy + r * 0.7)
-            ctx.close_path()
-            ctx.clip()
-            for k in range(1, 4):
-                ctx.new_path()
-                ctx.arc(cx, cy + r * 0.7, r * k * 0.42, math.pi, 2 * math.pi)
-                S.outline(ctx, 2.2, S.with_alpha(S.lighter(S.CORAL, 0.5), 0.8))
-            ctx.restore()
-            S.highlight(ctx, cx - r * 0.45, cy - r * 0.5, r * 0.22, r * 0.12, 0.7)
-            # door and windows
-            ctx.new_path()
-            ctx.move_to(cx - 9, cy + r * 0.7)
-            ctx.line_to(cx - 9, cy + r * 0.25)
-            ctx.arc(cx, cy + r * 0.25, 9, math.pi, 2 * math.pi)
-            ctx.line_to(cx + 9, cy + r * 0.7)
-            ctx.close_path()
-            S.set_colour(ctx, S.rgb("#7a3b2e"))
-            ctx.fill_preserve()
+            S.rounded_rect(ctx, top_x - 7, top_y - 8, 14, 16, 3)
+            S.fill_shaded(ctx, top_x, top_y, 9, S.darker(REEF, 0.2))
             S.outline(ctx, 1.8)
-            for side in (-1, 1):
+            ctx.new_path()
+            S.rounded_rect(ctx, top_x - 9, top_y - 10, 18, 5, 2)
+            S.fill_shaded(ctx, top_x, top_y - 8, 9, S.darker(REEF, 0.3))
+            S.outline(ctx, 1.6)
+            # the body: a wide ink stroke under the fill leaves one outline
+            # round the union of its parts
+            _reef_body(ctx, form, size, squares)
+            S.outline(ctx, S.LINE * 2.8)
+            _reef_body(ctx, form, size, squares)
+            S.fill_shaded(ctx, cx, cy, w * 0.55, REEF)
+            ctx.new_path()
+            # pale ridges of the coral and the gloss, the sun from the upper left
+            ctx.save()
+            _reef_body(ctx, form, size, squares)
+            ctx.clip()
+            for k in range(5):
                 ctx.new_path()
-                ctx.arc(cx + side * r * 0.52, cy - r * 0.05, 5.5, 0, 2 * math.pi)
-                S.set_colour(ctx, S.rgb("#fff0a0"))
-                ctx.fill_preserve()
-                S.outline(ctx, 1.6)
-            # ground line of sand
-            ctx.new_path()
-            S.rounded_rect(ctx, cx - r - 4, cy + r * 0.62, 2 * r + 8, 10, 5)
-            S.fill_shaded(ctx, cx, cy + r * 0.7, r, S.SAND)
-            S.outline(ctx, 1.6)
-            # chimney and a rising bubble
-            ctx.new_path()
-            S.rounded_rect(ctx, cx + r * 0.3, cy - r * 1.0, 10, 14, 2)
-            S.fill_shaded(ctx, cx + r * 0.3 + 5, cy - r * 0.95, 8, S.rgb("#c86a5a"))
-            S.outline(ctx, 1.6)
-            by = cy - r * 1.05 - 4 - t * 10
-            E.bubble(ctx, cx + r * 0.3 + 5 + 2 * math.sin(t * 6.3), by, 3 + 2 * t, alpha=1 - t * 0.5, line=1)
-        out.append(canvas.draw(size, size, fn))
+                ctx.arc(cx - w * 0.5, cy - w * 0.5, w * (0.45 + 0.2 * k), 0, math.pi / 2)
+                S.outline(ctx, 2.0, S.with_alpha(S.lighter(REEF, 0.5), 0.55))
+            gloss = squares[0] if form == 0 else squares[1]
+            S.highlight(ctx, gloss[0] - 14, gloss[1] - 22, 16, 5, 0.6)
+            ctx.restore()
+            for k, (x, y) in enumerate(squares):
+                _niche(ctx, x, y, t + k * 0.21)
+            # starfish between the niches
+            if form == 0:
+                _starfish(ctx, cx, cy, 9, t * 0.6)
+            else:
+                for sx, sy in ((-1, -1), (1, 1)):
+                    _starfish(ctx, squares[4][0] + sx * 36, squares[4][1] + sy * 36, 8, t * 0.6 + sx)
+            # a bubble rising from the chimney
+            for k in range(2):
+                u = (t + k * 0.5) % 1.0
+                E.bubble(ctx, top_x + 3 * math.sin(u * 6.3), top_y - 14 - u * 18, 2.5 + 2.5 * u,
+                         alpha=1 - u * 0.7, line=1)
+        out.append(canvas.draw(size[0], size[1], fn))
     return out
 
 
