@@ -288,8 +288,8 @@ public:
     // The hammer's hit on square c, passed on to the Zac home (a zac that is
     // out there is caught).
     void hitZacByHammer(Coord c);
-    // A zac startled out of its home may land on c.
-    bool zacCanLandOn(Coord c) const;
+    // A zac out of its home may stand on c (land there or walk onto it).
+    bool zacCanStandOn(Coord c) const;
 
     // --- what others read -------------------------------------------------
     CellMap& getCellMap() { return _cells; }

@@ -20,6 +20,9 @@ inline constexpr CoordType OVERLAY_ICE = 20;
 inline constexpr CoordType TAP = 24;
 inline constexpr CoordType STONE = 34;
 inline constexpr CoordType BOSS_COVER = 96;
+// The Zac home's own square: 97 the middle of a plus of five home squares,
+// 98 the lower left of a 2 x 2 block. The house takes its other squares
+// whatever codes the level gave them.
 inline constexpr CoordType ZAC_HOME_PLUS = 97;
 inline constexpr CoordType ZAC_HOME_BLOCK = 98;
 inline constexpr CoordType BOSS_ANCHOR = 99;

@@ -41,7 +41,7 @@ void GameLayer::createZacHome() {
             Zac* house = Zac::create(formOfCode(v));
             if (!house) return;
             house->setCoord(c);
-            house->setLandingTest([this](Coord at) { return zacCanLandOn(at); });
+            house->setStandingTest([this](Coord at) { return zacCanStandOn(at); });
             _boardNode->addChild(house, Z_ZAC);
             _zac = house;
             for (Coord home : house->getHomeCells())
@@ -51,9 +51,9 @@ void GameLayer::createZacHome() {
     }
 }
 
-// Zacs land where a piece may stand and the player can see them: on the
-// board's rows, on a square drawn as board that admits pieces.
-bool GameLayer::zacCanLandOn(Coord c) const {
+// Zacs land and walk where a piece may stand and the player can see them:
+// on the board's rows, on a square drawn as board that admits pieces.
+bool GameLayer::zacCanStandOn(Coord c) const {
     if (!board::isOnBoard(c) || c.y >= _effectiveRows) return false;
     CoordType v = GameMap::getInstance()->getTileMapValue(c.x, c.y);
     return tile::isBoardSquare(v) && tile::admitsPiece(tile::roleOf(v));

@@ -298,7 +298,7 @@ Coord Zac::getRandCoord(int side) {
 
 Coord Zac::landingCoord(int side, const std::vector<Coord>& taken) const {
     auto free = [&](Coord c) {
-        return !contains(taken, c) && !isHomeCell(c) && (!_landingTest || _landingTest(c));
+        return !contains(taken, c) && !isHomeCell(c) && (!_standingTest || _standingTest(c));
     };
     for (int draw = 0; draw < LANDING_DRAWS; ++draw) {
         int s = side >= 0 ? side : int(Random::getInstance().lrand48() % SIDES);
@@ -360,10 +360,12 @@ Coord Zac::getNextMoveCoord(Coord c, const std::vector<Coord>& taken) const {
         first = horizontal ? across : upDown;
         other = across.x == 0 ? Coord::ZERO : (horizontal ? upDown : across);
     }
-    auto allowed = [&](Coord n) { return isHomeCell(n) || !contains(taken, n); };
+    auto allowed = [&](Coord n) {
+        return isHomeCell(n) || (!contains(taken, n) && (!_standingTest || _standingTest(n)));
+    };
     if (allowed(c + first)) return c + first;
     if (other != Coord::ZERO && allowed(c + other)) return c + other;
-    // Both ways are taken: the zac waits for a move.
+    // Both ways are taken or lead off the board: the zac waits for a move.
     return c;
 }
 

@@ -80,8 +80,9 @@ public:
     static constexpr int SIDES = 4;
     static constexpr const char* BACK_HOME_EVENT = "m_event_zac_backhome";
 
-    // Whether a zac may land on a square; without one, every square will do.
-    using LandingTest = std::function<bool(Coord)>;
+    // Whether a zac may stand on a square (land there or walk onto it);
+    // without one, every square will do.
+    using StandingTest = std::function<bool(Coord)>;
 
     static Zac* create(zform form);
     bool init(zform form);
@@ -100,7 +101,7 @@ public:
     void onEventMove(engine::EventCustom* event);
     void onEventBackHome(engine::EventCustom* event);
 
-    void setLandingTest(LandingTest test) { _landingTest = std::move(test); }
+    void setStandingTest(StandingTest test) { _standingTest = std::move(test); }
     // A zac is leaping or walking.
     bool hasWorkPending() const;
     // The home squares of a house of `form` whose own square is c.
@@ -126,7 +127,7 @@ private:
     // brings them all back when none is out and one came home.
     void catchWhere(const std::function<bool(Coord)>& caught);
     // Where the zac of `side` lands (a random side for -1): an edge square
-    // as drawn, moved inwards to the first square the landing test allows,
+    // as drawn, moved inwards to the first square a zac may stand on,
     // and never one of `taken` or a home square.
     Coord landingCoord(int side, const std::vector<Coord>& taken) const;
     void registerListener(const char* name, void (Zac::*handler)(engine::EventCustom*));
@@ -143,5 +144,5 @@ private:
     int _homeComingCount = 0;
     int _liveCount = 0;
     int _catchScore = CATCH_SCORE;
-    LandingTest _landingTest;
+    StandingTest _standingTest;
 };

@@ -5,11 +5,15 @@
 #include <set>
 #include <utility>
 
+#include "board/game_layer.h"
+#include "board/tile_code.h"
 #include "board_fixture.h"
 #include "engine/core/random.h"
 #include "pieces/zac.h"
 
 using board_test::BoardTest;
+using board_test::filledRows;
+using board_test::Rows;
 
 namespace {
 
@@ -138,6 +142,22 @@ TEST_F(ZacTest, ACrushBesideTheHomeSendsEachZacToItsEdge) {
     EXPECT_EQ(Zac::getRandCoord(4), Coord(0, 0));
 }
 
+TEST_F(ZacTest, ZacsLandOnlyWhereTheyMayStand) {
+    // The left column and the top row are missing, and so is the rest of
+    // the bottom row but its middle square.
+    Zac* house = build(Zac::FORM_PLUS, {4, 4});
+    house->setStandingTest([](Coord c) { return c.x > 0 && c.y < 8 && (c.y > 0 || c.x == 4); });
+    scatter(house);
+    const auto& zacs = house->getZacs();
+    EXPECT_EQ(zacs[0]->getCoord().x, 1);
+    EXPECT_EQ(zacs[1]->getCoord().y, 7);
+    EXPECT_EQ(zacs[2]->getCoord().x, 8);
+    EXPECT_TRUE(zacs[3]->getCoord() == Coord(4, 0) || zacs[3]->getCoord().y == 1) << zacs[3]->getCoord().x;
+    std::set<std::pair<int, int>> squares;
+    for (ZacCell* zac : zacs) squares.insert({zac->getCoord().x, zac->getCoord().y});
+    EXPECT_EQ(squares.size(), zacs.size());
+}
+
 TEST_F(ZacTest, ScatteredZacsAreCaughtBesideACrushAndNotStartledAgain) {
     Zac* house = build(Zac::FORM_PLUS, {4, 4});
     scatter(house);
@@ -254,7 +274,11 @@ TEST_F(ZacTest, TheNextSquareTakesAFreeWayHomeOrWaits) {
         {"waits behind a zac in its column", {4, 8}, {{4, 7}}, {{4, 8}}},
         {"a home square is never taken", {4, 6}, {{4, 5}}, {{4, 5}}},
         {"on a home square it stays", {5, 5}, {}, {{5, 5}}},
+        {"never onto a square no zac may stand on", {7, 1}, {}, {{6, 1}}},
+        {"waits when that is its only way", {4, 0}, {}, {{4, 0}}},
     };
+    // Two squares that are no board for zacs.
+    house->setStandingTest([](Coord c) { return c != Coord(7, 2) && c != Coord(4, 1); });
     for (const Case& c : cases) {
         std::set<std::pair<int, int>> seen;
         for (int draw = 0; draw < 20; ++draw) {
@@ -266,6 +290,40 @@ TEST_F(ZacTest, TheNextSquareTakesAFreeWayHomeOrWaits) {
         }
         EXPECT_EQ(seen.size(), c.allowed.size()) << c.name;
     }
+}
+
+TEST_F(ZacTest, TheBoardGivesTheHouseItsSquares) {
+    Rows rows = filledRows(2);
+    rows[8 - 4][4] = tile::ZAC_HOME_PLUS;
+    rows[8 - 5][4] = 0;  // a home square the level left out is board all the same
+    rows[8 - 7][7] = tile::ZAC_HOME_BLOCK;  // a second house is left out
+    rows[8 - 0][8] = tile::ZAC_HOME_BLOCK;
+    loadLevel(rows);
+    GameLayer* layer = GameLayer::create();
+    scene->addChild(layer);
+    Zac* house = layer->getZac();
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(house->getForm(), Zac::FORM_PLUS);
+    EXPECT_EQ(house->getCoord(), Coord(4, 4));
+    EXPECT_EQ(house->getParent(), layer->getBoardNode());
+    EXPECT_EQ(house->getLocalZOrder(), GameLayer::Z_ZAC);
+    GameMap* map = GameMap::getInstance();
+    for (Coord home : house->getHomeCells()) {
+        EXPECT_EQ(map->getTileMapValue(home.x, home.y), tile::ZAC_HOME_PLUS) << home.x << "_" << home.y;
+        EXPECT_EQ(layer->getCell(home), nullptr);
+        EXPECT_FALSE(layer->inZacHome(home));
+    }
+    EXPECT_EQ(layer->getCell({7, 7}), nullptr);
+    EXPECT_EQ(layer->getCell({8, 0}), nullptr);
+    EXPECT_EQ(layer->getCellMap().size(), size_t(81 - 5 - 2));
+    int houses = 0;
+    for (engine::Node* child : layer->getBoardNode()->getChildren()) houses += dynamic_cast<Zac*>(child) != nullptr;
+    EXPECT_EQ(houses, 1);
+    // Zacs land and walk only where pieces stand.
+    EXPECT_TRUE(layer->zacCanStandOn({0, 0}));
+    EXPECT_FALSE(layer->zacCanStandOn({4, 5}));
+    EXPECT_FALSE(layer->zacCanStandOn({7, 7}));
+    EXPECT_FALSE(layer->zacCanStandOn({9, 0}));
 }
 
 }  // namespace
