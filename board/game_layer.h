@@ -330,6 +330,8 @@ protected:
     void createPieces();
     void createPointers();
     void readTutorialSteps();
+    // The marks under the columns whose keys leave the board.
+    void addKeyExitMarks();
     // A piece of `form` on square c, with everything the board gives each piece.
     Cell* makePiece(const CellForm& form, Coord c, Point2 position);
     // The squares as the hint search sees them, and one move it found put

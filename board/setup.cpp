@@ -5,6 +5,7 @@
 
 #include "board/game_layer.h"
 #include "board/game_map.h"
+#include "board/refill.h"
 #include "board/tile_code.h"
 #include "engine/render/clipping.h"
 #include "engine/core/clock.h"
@@ -27,6 +28,8 @@ GameLayer*& runningBoard() {
 }
 
 constexpr const char* OVERLAY_FRAME = "star_ice2.png";
+// Under each column whose keys leave the board, on a level with keys.
+constexpr const char* KEY_EXIT_FRAME = "key_exit.png";
 constexpr const char* CRUSH_STEM = "sanxiao";
 constexpr float CRUSH_FRAME_TIME = 0.03f;
 constexpr int SLEEP_COUNTERS = 6;
@@ -105,6 +108,11 @@ bool GameLayer::init() {
                 Hole* hole = Hole::createWithType(v);
                 hole->setPosition(centre);
                 _boardNode->addChild(hole, Z_HOLE);
+                // The clip lets the square's mark show, and the pieces that
+                // drop through it or enter there.
+                Sprite* opening = Sprite::createWithSpriteFrameName(Hole::OPENING_FRAME);
+                opening->setPosition(centre);
+                _stencil->addChild(opening);
                 continue;
             }
             if (v == tile::ABSENT) continue;
@@ -125,6 +133,7 @@ bool GameLayer::init() {
             if (map->getExtraBottomValue(x) == tile::LOCK)
                 addStarBG(tile::LOCK, _stencil, board::squareCentre({x, 0}) - Point2(0, board::SQUARE_SIZE));
     }
+    if (map->getKeyTarget() > 0) addKeyExitMarks();
     for (int x = 0; x < board::COLUMNS; ++x)
         for (int y = 0; y < board::ROWS; ++y) _squareRects[size_t(x * 9 + y)] = board::squareRect({x, y});
 
@@ -233,6 +242,18 @@ void GameLayer::readTutorialSteps() {
     // own loads it here.
     if (guide->guideId != level) guide->readGuide(level);
     if (guide->enablesBoardSteps()) _tutorialStepLimit = guide->getBoardStepLimit();
+}
+
+void GameLayer::addKeyExitMarks() {
+    GameMap* map = GameMap::getInstance();
+    int exitRow = map->hasExtraRows() ? 0 : 1;
+    for (int x = 0; x < board::COLUMNS; ++x) {
+        CoordType below = map->hasExtraRows() ? map->getExtraBottomValue(x) : map->getTileMapValue(x, 0);
+        if (!refill::isKeyExit(exitRow, map->hasExtraRows(), below)) continue;
+        Sprite* mark = Sprite::createWithSpriteFrameName(KEY_EXIT_FRAME);
+        mark->setPosition(board::squareCentre({x, exitRow - 1}));
+        _boardNode->addChild(mark);
+    }
 }
 
 void GameLayer::addStarBG(CoordType type, Node* parent, Point2 position) {

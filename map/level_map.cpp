@@ -71,6 +71,15 @@ constexpr const char* STAR_BAR = "lv_map_pjstar_bg.png";
 constexpr Vec2 STAR_BAR_AT{35, -5};
 constexpr int STAR_BAR_Z = 50;
 constexpr int STAR_Z = 60;
+// A level not yet open is grey, with a padlock at its foot; the next level
+// to play glows and breathes.
+constexpr const char* NODE_LOCK = "lv_map_node_lock.png";
+constexpr Vec2 NODE_LOCK_AT{52, 14};
+constexpr int NODE_LOCK_Z = 70;
+constexpr engine::Color3B LOCKED_NUMBER{150, 160, 175};
+constexpr const char* NEXT_HALO = "lv_map_node_next.png";
+constexpr float NEXT_HALO_LOW = 0.55f;
+constexpr float NEXT_PULSE_TIME = 0.8f;
 
 // The finger and the firework beside level 1 on a fresh profile.
 constexpr const char* FINGER = "finger.png";
@@ -383,7 +392,10 @@ engine::Button* LevelMap::addNode(const char* picture, int level, Vec2 position,
 void LevelMap::addLevelNode(int level, Vec2 position) {
     engine::Button* node = addNode(LEVEL_NODE, level, position, _nodeLayer, 1);
     if (level == _targetLevel) _targetNodePosition = position;
-    if (level > _currentLevel) return;
+    if (level > _currentLevel) {
+        showLocked(node);
+        return;
+    }
     node->addTouchEventListener(
         [this](engine::Ref* sender, engine::Widget::TouchEventType type) { menuLvCallback(sender, type); });
     int grade = profile().getAssessmentOfLevel(level);
@@ -391,8 +403,24 @@ void LevelMap::addLevelNode(int level, Vec2 position) {
     if (level == _currentLevel) {
         if (level == 1) addFirstLevelHint(position);
         _scrollTargetY = position.y;
+        showNext(node);
         addAvatar(position);
     }
+}
+
+void LevelMap::showLocked(engine::Button* node) {
+    node->setBright(false);
+    for (engine::Node* child : node->getChildren())
+        if (auto* number = dynamic_cast<engine::LabelAtlas*>(child)) number->setColor(LOCKED_NUMBER);
+    node->addChild(frameSprite(NODE_LOCK, NODE_LOCK_AT), NODE_LOCK_Z);
+}
+
+void LevelMap::showNext(engine::Button* node) {
+    const engine::Size& size = node->getContentSize();
+    engine::Sprite* halo = frameSprite(NEXT_HALO, {size.width / 2, size.height / 2});
+    node->addChild(halo, -2);
+    halo->runAction(forever(engine::Sequence::create(engine::FadeTo::create(NEXT_PULSE_TIME, uint8_t(255 * NEXT_HALO_LOW)),
+                                                     engine::FadeTo::create(NEXT_PULSE_TIME, 255))));
 }
 
 void LevelMap::addBossNode(int level, Vec2 position) {
@@ -461,6 +489,9 @@ void LevelMap::addAvatar(Vec2 position) {
     engine::Sprite* dot = frameSprite(RED_DOT, RED_DOT_AT);
     dot->runAction(forever(engine::Sequence::create(engine::ScaleTo::create(RED_DOT_PULSE, RED_DOT_BIG),
                                                     engine::ScaleTo::create(RED_DOT_PULSE, 1))));
+    // The dot calls the player to something waiting behind the avatar; the
+    // avatar opens nothing yet, so the dot stays hidden until it does.
+    dot->setVisible(false);
     _avatar->addChild(dot);
     _scrollView->addChild(_avatar, AVATAR_Z);
     Vec2 at = position + AVATAR_LIFT;

@@ -89,6 +89,9 @@ private:
     void addLevelNode(int level, engine::Vec2 position);
     void addBossNode(int level, engine::Vec2 position);
     void addGrade(engine::Button* node, int grade);
+    // The look of a level not yet open, and of the next level to play.
+    void showLocked(engine::Button* node);
+    void showNext(engine::Button* node);
     void addAvatar(engine::Vec2 position);
     void addFirstLevelHint(engine::Vec2 position);
     void playReturnSequence(int level);

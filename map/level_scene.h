@@ -13,10 +13,12 @@ class PopShield;
 class LevelScene : public engine::Scene {
 public:
     static constexpr int SHIELD_Z = 2;
-    // The bubbles fly over the menu, the menu lies over the map.
+    // The bubbles float over the map and under the menu, whose own popups
+    // (the shop of its lives button) are its children: nothing of the sea
+    // may cover a popup.
     static constexpr int MAP_Z = 0;
-    static constexpr int MENU_Z = 0;
     static constexpr int BUBBLES_Z = 0;
+    static constexpr int MENU_Z = 1;
 
     // The plain map (mode 0), centred on the furthest level reached.
     static LevelScene* create();

@@ -7,6 +7,17 @@
 namespace {
 constexpr const char* GLOW_STEM = "hole";
 constexpr float GLOW_FRAME_TIME = 0.1f;
+
+// What the square does, drawn on it: pieces drop through a gap, go into a
+// portal's entrance and come out of its exit, new pieces enter below an
+// entry point.
+const char* markOf(CoordType code) {
+    if (code == tile::GAP) return "hole_gap.png";
+    if (tile::isPortalEntrance(code)) return "hole_portal_in.png";
+    if (tile::isPortal(code)) return "hole_portal_out.png";
+    if (code == tile::ENTRY_POINT) return "hole_entry.png";
+    return nullptr;
+}
 }  // namespace
 
 Hole* Hole::createWithType(CoordType code) {
@@ -22,6 +33,7 @@ bool Hole::initWithType(CoordType code) {
     bool gap = code == tile::GAP;
     bool entrance = tile::isPortalEntrance(code);
     bool exit = (tile::isPortal(code) && !entrance) || code == tile::ENTRY_POINT;
+    if (const char* mark = markOf(code)) addChild(engine::Sprite::createWithSpriteFrameName(mark));
     if (gap || entrance) addGlow(GLOW_OFFSET, true);
     if (gap || exit) addGlow(-GLOW_OFFSET, false);
     return true;

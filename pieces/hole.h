@@ -1,6 +1,6 @@
 #pragma once
-// The glowing hole that marks a gap, a portal end or an entry point of the
-// board.
+// The mark of a gap, a portal end or an entry point of the board: a picture
+// of what the square does, and the glow of its open edges.
 #include "board/types.h"
 #include "engine/core/node.h"
 #include "engine/render/sprite.h"
@@ -9,6 +9,8 @@ class Hole : public engine::Node {
 public:
     // How far a glow sits above or below the square's centre.
     static constexpr float GLOW_OFFSET = 36;
+    // The shape of the square in the board's clip.
+    static constexpr const char* OPENING_FRAME = "cell_bg.png";
 
     static Hole* createWithType(CoordType code);
     bool initWithType(CoordType code);

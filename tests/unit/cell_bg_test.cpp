@@ -137,17 +137,22 @@ TEST_F(CellBgTest, MissingFramesAddNothing) {
 
 class HoleTapTest : public BoardTest {};
 
-TEST_F(HoleTapTest, HolesGlowByTheirCode) {
+TEST_F(HoleTapTest, HolesShowWhatTheyDoAndGlowByTheirCode) {
     loadLevel(filledRows(2));
     struct Case {
         CoordType code;
+        const char* mark;          // the picture of what the square does
         std::vector<float> glows;  // y of each glow; mirrored ones are above
-    } cases[] = {{1000, {36, -36}}, {1001, {36}}, {1003, {36}}, {1002, {-36}}, {10000, {-36}}, {999, {}}};
+    } cases[] = {{1000, "hole_gap.png", {36, -36}},       {1001, "hole_portal_in.png", {36}},
+                 {1003, "hole_portal_in.png", {36}},      {1002, "hole_portal_out.png", {-36}},
+                 {10000, "hole_entry.png", {-36}},        {999, nullptr, {}}};
     for (const auto& c : cases) {
         Hole* hole = Hole::createWithType(c.code);
-        ASSERT_EQ(hole->getChildrenCount(), c.glows.size()) << c.code;
+        size_t first = c.mark ? 1 : 0;
+        ASSERT_EQ(hole->getChildrenCount(), first + c.glows.size()) << c.code;
+        if (c.mark) EXPECT_EQ(hole->getChildren()[0]->getShownFrameName().value_or(""), c.mark) << c.code;
         for (size_t i = 0; i < c.glows.size(); ++i) {
-            engine::Node* glow = hole->getChildren()[i];
+            engine::Node* glow = hole->getChildren()[first + i];
             EXPECT_EQ(glow->getPositionY(), c.glows[i]) << c.code;
             EXPECT_EQ(glow->isFlippedY(), c.glows[i] > 0) << c.code;
         }

@@ -56,6 +56,7 @@ class Registry:
 def modules():
     import armatures
     import board
+    import board_marks
     import effects
     import end_screens
     import guide
@@ -69,7 +70,7 @@ def modules():
     import popups
     import texts
     import ui
-    return [pieces, board, effects, objects, ui, end_screens, guide, hud, mapart, numbers_fonts, pictures, popups, texts, particles, armatures]
+    return [pieces, board, board_marks, effects, objects, ui, end_screens, guide, hud, mapart, numbers_fonts, pictures, popups, texts, particles, armatures]
 
 
 def collect():

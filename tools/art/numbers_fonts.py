@@ -4,7 +4,8 @@ character order from the font's first character, in the house lettering.
 Fonts that start at '0' hold 0-9 and ':' (so a clock can be shown); the
 floating-score fonts use ':' as the plus sign and ';' as the exclamation
 mark that end their texts (":%d", ":%d;"); the lives font starts at '.' and
-holds ". / 0-9".
+holds ". / 0-9", and the countdown font beside it draws a colon in the
+slot of '/'.
 """
 import canvas
 import font
@@ -27,6 +28,9 @@ FONTS = {
     "number/add_score_m.png": (26, 24, "0123456789+!", S.rgb("#ffe066")),
     "number/add_score_h.png": (30, 28, "0123456789+!", S.rgb("#ff9ad5")),
     "number/UI_XG_shuzi1.png": (12, 16, "./0123456789", S.WHITE),
+    # The lives countdown: the label's "04/58" separator slot holds a colon,
+    # so the minutes and seconds read as a clock.
+    "number/UI_XG_shijian.png": (12, 16, ".:0123456789", S.WHITE),
 }
 
 

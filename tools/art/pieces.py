@@ -416,7 +416,10 @@ def ice(broken=False):
 
 
 def frozen_overlay(broken=False):
-    """A sheet of frost over a whole square: the piece shows through."""
+    """A slab of ice under the piece of its square: a bevelled frame of
+    frost that shows round the piece, crystals in the corners and the cold
+    blue of ice in between, so that the square reads as frozen, never as
+    empty."""
     def fn(ctx, w, h):
         if broken:
             for (dx, dy, pts) in ((-1.5, -1.5, [(1, 1), (26, 1), (22, 24), (1, 20)]),
@@ -435,19 +438,29 @@ def frozen_overlay(broken=False):
                 ctx.restore()
             return
         S.rounded_rect(ctx, 1, 1, 50, 50, 6)
-        ctx.set_source(S.linear(0, 0, 52, 52, [(0, (0.92, 0.99, 1, 0.62)), (0.5, (0.75, 0.93, 1, 0.38)),
-                                                (1, (0.9, 0.98, 1, 0.6))]))
+        ctx.set_source(S.linear(0, 0, 52, 52, [(0, (0.93, 0.99, 1, 0.92)), (0.5, (0.55, 0.85, 1, 0.78)),
+                                                (1, (0.8, 0.95, 1, 0.9))]))
         ctx.fill_preserve()
-        S.outline(ctx, 1.6, (1, 1, 1, 0.95))
-        # frost crystals in the corners
-        for (x, y) in ((8, 8), (44, 44), (44, 9)):
+        S.outline(ctx, 2.0, S.with_alpha(S.INK, 0.55))
+        # the bevel: a bright frosted frame inside the rim
+        S.rounded_rect(ctx, 4, 4, 44, 44, 5)
+        S.outline(ctx, 2.4, (1, 1, 1, 0.95))
+        # cracks running in from the edges
+        for pts in (((4, 20), (9, 23), (8, 29)), ((48, 30), (42, 27), (44, 21)),
+                    ((22, 48), (25, 43), (31, 45)), ((30, 4), (27, 9), (21, 8))):
+            ctx.new_path()
+            for p in pts:
+                ctx.line_to(*p)
+            S.outline(ctx, 1.3, (1, 1, 1, 0.9))
+        # frost crystals in the four corners
+        for (x, y) in ((8, 8), (44, 44), (44, 8), (8, 44)):
             ctx.new_path()
             for i in range(3):
                 a = i * math.pi / 3
-                ctx.move_to(x - 4.5 * math.cos(a), y - 4.5 * math.sin(a))
-                ctx.line_to(x + 4.5 * math.cos(a), y + 4.5 * math.sin(a))
-            S.outline(ctx, 1.2, (1, 1, 1, 0.9))
-        S.highlight(ctx, 14, 12, 9, 3, 0.55)
+                ctx.move_to(x - 5 * math.cos(a), y - 5 * math.sin(a))
+                ctx.line_to(x + 5 * math.cos(a), y + 5 * math.sin(a))
+            S.outline(ctx, 1.6, (1, 1, 1, 0.95))
+        S.highlight(ctx, 14, 12, 9, 3, 0.7)
     return piece(fn)
 
 
