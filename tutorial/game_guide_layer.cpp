@@ -226,7 +226,8 @@ void GameGuideLayer::propGuide() {
 
 void GameGuideLayer::menuCallbackYes(Ref*, Widget::TouchEventType type) {
     // The popup leaves once: a second press while it slides away is ignored.
-    if (!isTouchEnded(type) || _ready || !_layout || _layout->getNumberOfRunningActions() > 0) return;
+    if (!isTouchEnded(type) || _ready || !_layout || _confirmed) return;
+    _confirmed = true;
     playButtonSound();
     Widget* layout = _layout;
     layout->runAction(Sequence::create(

@@ -124,4 +124,6 @@ private:
     bool _shown = false;
     bool _bossLevel = false;
     bool _closed = false;
+    // The teaching popup's button was pressed: it is on its way out.
+    bool _confirmed = false;
 };

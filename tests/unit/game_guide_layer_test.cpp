@@ -1,0 +1,273 @@
+// The tutorial overlay as it is built: where its holes and finger stand,
+// which touches it lets through, its speech panel, and how it moves on and
+// ends. The flows through a whole level are in tests/e2e/guide_*.test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/game_map.h"
+#include "engine/core/director.h"
+#include "engine/core/dispatcher.h"
+#include "engine/render/label.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/ui/layout_loader.h"
+#include "map/level_map_data.h"
+#include "shell_fixture.h"
+#include "tests/unit/engine_reset.h"
+#include "tutorial/game_guide_data.h"
+#include "tutorial/game_guide_layer.h"
+
+using namespace engine;
+
+namespace {
+
+class GameGuideLayerTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        test_support::resetEngineState();
+        FileUtils::getInstance().setSearchPaths({(_folder / "data").string(), FileUtils::findShippedDataFolder()});
+        for (const char* sheet : {"sheets/pieces.plist", "sheets/board.plist", "sheets/ui.plist"})
+            ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet));
+        LevelMapData::purge();
+        GameGuideData::purgeData();
+        scene = Scene::create();
+        Director::getInstance().runWithScene(scene);
+        // What lies under the overlay: it hears every touch the overlay lets through.
+        auto* below = EventListenerTouchOneByOne::create();
+        below->onTouchBegan = [this](Touch*, Event*) {
+            ++passed;
+            return true;
+        };
+        EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(below, scene);
+        for (const char* name : {GameGuideLayer::EVENT_NEXT, GameGuideLayer::EVENT_ZERO, GameGuideLayer::EVENT_DONE,
+                                 GameGuideLayer::EVENT_START_COUNTDOWN, GameGuideLayer::EVENT_PASS,
+                                 GameGuideLayer::EVENT_BLOCK})
+            EventDispatcher::getInstance().addEventListenerWithFixedPriority(
+                EventListenerCustom::create(name, [this, name](EventCustom*) { heard.push_back(name); }), 1);
+        frame();
+    }
+    void TearDown() override {
+        test_support::resetEngineState();
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        LayoutLoader::purge();
+        GameMap::purgeGameMap();
+        LevelMapData::purge();
+        GameGuideData::purgeData();
+        ShellTest::TearDown();
+    }
+    void frame() { Director::getInstance().mainLoop(Director::FRAME_INTERVAL); }
+    void runFor(double seconds) {
+        for (double t = 0; t + 1e-9 < seconds; t += Director::FRAME_INTERVAL) frame();
+    }
+    // The script and a plain level `level`; the level scene's loading of an
+    // in-level entry is done here.
+    GameGuideLayer* open(const std::string& script, int level, int id = 0) {
+        writeData("game/game_guide.txt", script);
+        GameGuideData::purgeData();
+        Json doc = {{"tileMap", std::vector<std::vector<int>>(9, std::vector<int>(9, 2))},
+                    {"moveLimit", 20}, {"numberOfColours", 5}, {"scoreTargets", {100, 200, 300}}};
+        GameMap::purgeGameMap();
+        EXPECT_TRUE(GameMap::getInstance()->initMapFromJson(doc, level, "fixture"));
+        if (id == 0) GameGuideData::getInstance()->readGuide(level);
+        GameGuideLayer* guide = id == 0 ? GameGuideLayer::create() : GameGuideLayer::create(id);
+        EXPECT_NE(guide, nullptr);
+        scene->addChild(guide, 100, 100);
+        frame();
+        return guide;
+    }
+    // Whether a touch at `at` got past the overlay.
+    bool passes(Vec2 at) {
+        int before = passed;
+        RefPtr<Touch> touch(Touch::create(1, at));
+        EventDispatcher::getInstance().dispatchTouch(EventTouch::Phase::Began, touch.get());
+        EventDispatcher::getInstance().dispatchTouch(EventTouch::Phase::Ended, touch.get());
+        frame();
+        return passed > before;
+    }
+    template <class T>
+    static T* findType(Node* root) {
+        for (Node* child : root->getChildren()) {
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+            if (T* found = findType<T>(child)) return found;
+        }
+        return nullptr;
+    }
+
+    int count(const std::string& name) const { return int(std::count(heard.begin(), heard.end(), name)); }
+
+    Scene* scene = nullptr;
+    int passed = 0;
+    std::vector<std::string> heard;
+};
+
+const char* const ONE_SWAP = R"({"guide_lv": [3],
+  "lv_3": {"mode": "move", "cells": [[[2, 3, 3], [3, 3, 1], [4, 3, 0]], [[5, 5, 2]]]}})";
+
+TEST_F(GameGuideLayerTest, SwipeSquaresAreTouchHolesAndTheFingerSwipesBetweenThem) {
+    GameGuideLayer* guide = open(ONE_SWAP, 3);
+    ASSERT_EQ(guide->getTouchHoles()->getChildrenCount(), 2u);
+    Node* first = guide->getTouchHoles()->getChildByTag(1);
+    Node* second = guide->getTouchHoles()->getChildByTag(2);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->getPosition(), Vec2(136, 323));
+    EXPECT_EQ(second->getPosition(), Vec2(188, 323));
+    // The uncovered-only square is cut into the stencil, but takes no touch.
+    Node* uncovered = guide->getStencil()->getChildByTag(1);
+    ASSERT_NE(uncovered, nullptr);
+    EXPECT_EQ(uncovered->getPosition(), Vec2(240, 323));
+
+    EXPECT_NEAR(guide->getFinger()->getPositionX(), 212.8f, 0.01f);
+    EXPECT_NEAR(guide->getFinger()->getPositionY(), 284.6f, 0.01f);
+    runFor(1.25);
+    EXPECT_NEAR(guide->getFinger()->getPositionX(), 264.8f, 0.01f) << "the swipe ends on the second hole";
+    EXPECT_NEAR(guide->getFinger()->getPositionY(), 284.6f, 0.01f);
+
+    EXPECT_TRUE(passes({136, 323}));
+    EXPECT_TRUE(passes({188, 323}));
+    EXPECT_FALSE(passes({240, 323})) << "uncovered, not playable";
+    EXPECT_FALSE(passes({30, 760})) << "the pause button under the veil";
+}
+
+TEST_F(GameGuideLayerTest, EachStepComesAfterTheVeilHasFadedAndTheLastEndsTheTutorial) {
+    GameGuideLayer* guide = open(ONE_SWAP, 3);
+    RefPtr<GameGuideLayer> keep(guide);
+    EventDispatcher::getInstance().dispatchCustomEvent(GameGuideLayer::EVENT_NEXT, scene);
+    EXPECT_EQ(guide->getStep(), 1);
+    EXPECT_EQ(guide->getTouchHoles()->getChildrenCount(), 0u) << "no hole while the veil fades";
+    EXPECT_EQ(guide->getStencil()->getChildByTag(1), nullptr);
+    EXPECT_FALSE(passes({136, 323}));
+    runFor(2.1);
+    ASSERT_EQ(guide->getTouchHoles()->getChildrenCount(), 1u);
+    EXPECT_EQ(guide->getTouchHoles()->getChildByTag(1)->getPosition(), Vec2(292, 427));
+
+    EventDispatcher::getInstance().dispatchCustomEvent(GameGuideLayer::EVENT_NEXT, scene);
+    EXPECT_EQ(guide->getParent(), nullptr);
+    EXPECT_EQ(count(GameGuideLayer::EVENT_NEXT), 2);
+    EXPECT_EQ(count(GameGuideLayer::EVENT_DONE), 1);
+    EXPECT_FALSE(UserData::getInstance()->isGuideDone(3)) << "a move tutorial is done when its level is won";
+}
+
+const char* const HAMMER = R"({"guide_lv": [11],
+  "lv_11": {"mode": "prop", "prop": 1, "desc": "prop_hammer.csb", "cells": [[[4, 4, 0]]]}})";
+
+TEST_F(GameGuideLayerTest, APropTutorialTeachesFirstThenPointsAtTheButtonAndTheSquareToTap) {
+    GameGuideLayer* guide = open(HAMMER, 11);
+    RefPtr<GameGuideLayer> keep(guide);
+    EXPECT_FALSE(guide->isReady());
+    EXPECT_FALSE(passes({78, 57})) << "nothing passes while the teaching popup is up";
+    auto* confirm = dynamic_cast<Widget*>(guide->findDescendantByName("Button_queding"));
+    ASSERT_NE(confirm, nullptr);
+    guide->menuCallbackYes(confirm, Widget::TouchEventType::Ended);
+    runFor(0.3);
+    guide->menuCallbackYes(confirm, Widget::TouchEventType::Ended);
+    runFor(1.0);
+    EXPECT_TRUE(guide->isReady());
+    EXPECT_EQ(guide->findDescendantByName("Button_queding"), nullptr) << "the popup is gone, once";
+
+    Node* button = guide->getTouchHoles()->getChildByTag(1);
+    ASSERT_NE(button, nullptr);
+    EXPECT_NEAR(button->getPositionX(), 78.05f, 0.01f);
+    EXPECT_NEAR(button->getPositionY(), 57.08f, 0.01f);
+    EXPECT_TRUE(passes({78, 57}));
+
+    EventDispatcher::getInstance().dispatchCustomEvent(GameGuideLayer::EVENT_NEXT, scene);
+    runFor(2.1);
+    // One square to tap, even with d 0: a touch hole, and the finger taps.
+    Node* square = guide->getTouchHoles()->getChildByTag(1);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->getPosition(), Vec2(240, 375));
+    EXPECT_TRUE(passes({240, 375}));
+    EventDispatcher::getInstance().dispatchCustomEvent(GameGuideLayer::EVENT_NEXT, scene);
+    EXPECT_EQ(guide->getParent(), nullptr);
+    EXPECT_TRUE(UserData::getInstance()->isGuideDone(11)) << "a prop tutorial is done at its end";
+}
+
+TEST_F(GameGuideLayerTest, OnABossLevelTheTargetStepsHighlightGoesAndTheBossSpeaks) {
+    writeData("map/mapdata.json", R"({"max_lv": 20, "bosslvs": [5], "boshiBosslvs": [5]})");
+    GameGuideLayer* guide = open(R"({"guide_lv": [5], "lv_5": {"mode": "0", "modes": ["target"],
+        "1": {"id": 0, "number": 1, "descs": ["Hit_the_boss_with_lines!"]}}})",
+                                 5);
+    Node* highlight = guide->getTouchHoles()->getChildByTag(1);
+    ASSERT_NE(highlight, nullptr);
+    EXPECT_EQ(highlight->getPosition(), Vec2(-200, 0));
+    Node* panel = guide->findDescendantByName("Image_xiaobg");
+    ASSERT_TRUE(panel && panel->isVisibleInTree());
+    EXPECT_FALSE(guide->findDescendantByName("Image_renyu2")->isVisible());
+    bool boss = false;
+    for (Node* child : panel->getParent()->getChildren())
+        boss = boss || child->getShownFrameName() == std::optional<std::string>("UI_TJL_boshi.png");
+    EXPECT_TRUE(boss) << "the boss's picture stands in the speaker's place";
+    auto* text = findType<Label>(guide);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "Hit the boss with lines!");
+    EXPECT_TRUE(guide->findDescendantByName("Image_renyijianzi")->isVisible()) << "a touch anywhere goes on";
+
+    RefPtr<GameGuideLayer> keep(guide);
+    EXPECT_FALSE(passes({240, 400}));
+    EXPECT_EQ(heard, (std::vector<std::string>{GameGuideLayer::EVENT_START_COUNTDOWN, GameGuideLayer::EVENT_DONE}));
+    EXPECT_EQ(guide->getParent(), nullptr);
+}
+
+TEST_F(GameGuideLayerTest, OnlyTheSpeakingTutorialsShowATextAndNeverTheTextZero) {
+    struct Case {
+        int level;
+        const char* text;
+        bool shown;
+    };
+    for (const Case& c : {Case{1, "Swipe_down!", true}, Case{2, "Swipe_down!", false}, Case{8, "0", false}}) {
+        std::string script = std::string(R"({"guide_lv": [)") + std::to_string(c.level) + "], \"lv_" +
+                             std::to_string(c.level) + R"(": {"mode": "0", "modes": ["move"],
+            "1": {"cells": [[[2, 3, 3]]], "descs": [")" + c.text + R"("]}}})";
+        GameGuideLayer* guide = open(script, c.level);
+        Node* panel = guide->findDescendantByName("Image_xiaobg");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->isVisibleInTree(), c.shown) << c.level;
+        EXPECT_EQ(findType<Label>(guide) != nullptr, c.shown) << c.level;
+        guide->removeFromParent();
+    }
+}
+
+TEST_F(GameGuideLayerTest, TheShopTutorialLetsEveryTouchThroughAndCountsIt) {
+    GameGuideLayer* guide = open(R"({"lv_1019": {"mode": "0", "modes": ["popShop"],
+        "1": {"id": 3, "number": 2, "descs": ["0"]}}})",
+                                 4, 1019);
+    RefPtr<GameGuideLayer> keep(guide);
+    Node* highlight = guide->getTouchHoles()->getChildByTag(1);
+    ASSERT_NE(highlight, nullptr);
+    EXPECT_EQ(highlight->getPosition(), Vec2(246, 459));
+    EXPECT_TRUE(passes({10, 10}));
+    runFor(2.1);
+    EXPECT_TRUE(passes({470, 790}));
+    EXPECT_EQ(count(GameGuideLayer::EVENT_NEXT), 2);
+    EXPECT_EQ(count(GameGuideLayer::EVENT_DONE), 1);
+    EXPECT_EQ(guide->getParent(), nullptr);
+}
+
+TEST_F(GameGuideLayerTest, AListedTutorialWithoutStepsLetsTheLevelGoOn) {
+    for (const char* script : {R"({"guide_lv": [3]})", R"({"guide_lv": [3], "lv_3": {"mode": "target"}})",
+                               R"({"guide_lv": [3], "lv_3": {"mode": "move", "cells": []}})"}) {
+        heard.clear();
+        GameGuideLayer* guide = open(script, 3);
+        RefPtr<GameGuideLayer> keep(guide);
+        frame();
+        EXPECT_EQ(guide->getParent(), nullptr) << script;
+        EXPECT_EQ(heard, std::vector<std::string>{GameGuideLayer::EVENT_DONE}) << script;
+    }
+}
+
+TEST(GuideTextTest, ReplaceAllScansOnAfterWhatItInserted) {
+    struct Case {
+        std::string s, from, to, expected;
+    };
+    for (Case c : {Case{"Swap_two_pieces", "_", " ", "Swap two pieces"}, Case{"aaa", "a", "aa", "aaaaaa"},
+                   Case{"no gaps", "_", " ", "no gaps"}, Case{"x", "", "y", "x"}, Case{"__", "_", "", ""}}) {
+        std::string s = c.s;
+        EXPECT_EQ(&GameGuideLayer::replace_all(s, c.from, c.to), &s);
+        EXPECT_EQ(s, c.expected) << c.s;
+    }
+}
+
+}  // namespace
