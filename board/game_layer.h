@@ -113,6 +113,8 @@ public:
     void swapTwoCell(Cell* a, Cell* b, int mode);
     bool underTap(Coord c) const;
     void onEventGuideZero(engine::EventCustom*);
+    // The tutorial has ended: the board plays freely for the rest of the attempt.
+    void onEventGuideDone(engine::EventCustom*);
     // A tutorial step done on the board (a listed swipe, a tap-to-swap, a
     // prop used): counts it and tells the overlay, within the data's steps.
     void advanceGuideStep();
@@ -380,6 +382,7 @@ protected:
     int _effectiveRows = 9;
     int _tutorialStep = 0;
     int _tutorialStepLimit = 0;
+    bool _tutorialOver = false;
     bool _gameOver = false;
     bool _gameOverActionStarted = false;
     int _gameOverState = 0;

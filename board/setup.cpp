@@ -319,6 +319,7 @@ void GameLayer::registerEvent() {
         {"event_steps_num", &GameLayer::onEventGetSurplusSteps},
         {"event_victory_hide_main", &GameLayer::onEventVictoryHideMain},
         {"event_guide_zero", &GameLayer::onEventGuideZero},
+        {"event_guide_done", &GameLayer::onEventGuideDone},
         {"event_cell_phy_done", &GameLayer::onEventPhyCellDone},
         {"event_cell_to_grey", &GameLayer::onEventToGrey},
         {"event_auto_cell_done", &GameLayer::onEventAutoMoveCellDone},
@@ -328,3 +329,8 @@ void GameLayer::registerEvent() {
 }
 
 void GameLayer::onEventGuideZero(EventCustom*) { _tutorialStep = 0; }
+
+// A tutorial ending on a touch the overlay kept (a "target" step) leaves the
+// board's count a step short; without this the board would take the
+// player's next touch for that step.
+void GameLayer::onEventGuideDone(EventCustom*) { _tutorialOver = true; }

@@ -31,6 +31,7 @@ void GameLayer::playEffect(int effect) const { Audio::getInstance()->playEffect(
 // --- the tutorial's side -----------------------------------------------------------
 
 bool GameLayer::isGuiding() const {
+    if (_tutorialOver) return false;
     int level = GameMap::getInstance()->getLevel();
     GameGuideData* guide = GameGuideData::getInstance();
     return guide->isGuideLevel(level) && !UserData::getInstance()->isGuideDone(level) && guide->enablesBoardSteps();
