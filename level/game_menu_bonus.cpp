@@ -6,7 +6,6 @@
 #include "engine/core/actions_interval.h"
 #include "engine/core/ease.h"
 #include "engine/core/log.h"
-#include "engine/render/label_atlas.h"
 #include "engine/render/sprite.h"
 #include "level/game_menu_layer.h"
 #include "popups/enter_rules.h"
@@ -25,10 +24,7 @@ constexpr Point2 FLIGHT_BEND_END{440, 710};
 constexpr Point2 FLIGHT_SLIDE{80, 0};
 constexpr const char* PLUS_PICTURE = "plus_surplus.png";
 constexpr Point2 PLUS_OFFSET{-10, 10};
-constexpr const char* PLUS_FONT = "number/number_gold.png";
-constexpr int PLUS_GLYPH_W = 28, PLUS_GLYPH_H = 34;
 constexpr Point2 PLUS_LABEL_AT{20, 10};
-constexpr Point2 PLUS_RISE{0, 30};
 constexpr const char* SCORE_NOTICE_BG = "UI_Suiji_bg.png";
 constexpr Point2 SCORE_NOTICE_PICTURE_AT{106, 23};
 constexpr int Z_SCORE_NOTICE = 999;
@@ -72,17 +68,7 @@ void GameMenuLayer::propAddMoveDone(Node* icon, int n) {
     // level by its own count of moves.
     updateSurplusSteps();
 
-    Sprite* plus = Sprite::createWithSpriteFrameName(PLUS_PICTURE);
-    plus->setPosition(landed + PLUS_OFFSET);
-    plus->setGlobalZOrder(ABOVE_LEVEL);
-    auto* label = LabelAtlas::create(std::to_string(n), PLUS_FONT, PLUS_GLYPH_W, PLUS_GLYPH_H, '0');
-    label->setAnchorPoint({0, 0.5f});
-    label->setPosition(PLUS_LABEL_AT);
-    label->setGlobalZOrder(ABOVE_LEVEL);
-    plus->addChild(label);
-    addChild(plus);
-    plus->runAction(Sequence::create(Spawn::create(MoveBy::create(0.5, PLUS_RISE), FadeOut::create(0.5)),
-                                     RemoveSelf::create()));
+    risePlus(this, PLUS_PICTURE, landed + PLUS_OFFSET, n, PLUS_LABEL_AT);
     if (CheckBox* add = widgetCheckBox(ADD_PROP_BUTTON)) add->setSelected(false);
 }
 

@@ -5,7 +5,6 @@
 #include "engine/core/clock.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/ease.h"
-#include "engine/render/label_atlas.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite.h"
@@ -23,12 +22,9 @@ constexpr float BANNER_START_SCALE = 3;
 constexpr float ABOVE_BANNER = 101;
 constexpr float ABOVE_LEVEL = 99;
 constexpr int EFFECT_COIN = 23;
-constexpr const char* COIN_FONT = "number/number_gold.png";
-constexpr int COIN_GLYPH_W = 28, COIN_GLYPH_H = 34;
 // Coins landing together spread their "+n" out.
 constexpr Point2 PLUS_STEP{50, 20};
 constexpr Point2 PLUS_ABOVE{0, 30};
-constexpr Point2 PLUS_RISE{0, 30};
 constexpr Point2 PLUS_LABEL{25, 13};
 
 }  // namespace
@@ -132,15 +128,5 @@ void GameMenuLayer::coinJumpActionDone(Node* coin, int coins) {
     --_coinFlights;
     if (!scene) return;
 
-    Sprite* plus = Sprite::createWithSpriteFrameName("plus_gold.png");
-    plus->setPosition(_coinIconPosition + PLUS_STEP * float(k - 1) + PLUS_ABOVE);
-    plus->setGlobalZOrder(ABOVE_LEVEL);
-    auto* label = LabelAtlas::create(std::to_string(coins), COIN_FONT, COIN_GLYPH_W, COIN_GLYPH_H, '0');
-    label->setAnchorPoint({0, 0.5f});
-    label->setPosition(PLUS_LABEL);
-    label->setGlobalZOrder(ABOVE_LEVEL);
-    plus->addChild(label);
-    scene->addChild(plus);
-    plus->runAction(Sequence::create(Spawn::create(MoveBy::create(0.5, PLUS_RISE), FadeOut::create(0.5)),
-                                     RemoveSelf::create()));
+    risePlus(scene, "plus_gold.png", _coinIconPosition + PLUS_STEP * float(k - 1) + PLUS_ABOVE, coins, PLUS_LABEL);
 }

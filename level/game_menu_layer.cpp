@@ -12,6 +12,7 @@
 #include "engine/core/ease.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/render/label_atlas.h"
 #include "engine/render/sprite.h"
 #include "pieces/point_self.h"
 #include "map/level_map_data.h"
@@ -279,6 +280,23 @@ void GameMenuLayer::onEventVictoryDownUiDown(EventCustom*) {
 
 Button* GameMenuLayer::starMark(int index) const {
     return dynamic_cast<Button*>(widget(hud::numbered("Button_xingbg", index + 1)));
+}
+
+void GameMenuLayer::risePlus(Node* parent, const char* picture, Point2 at, int n, Point2 labelAt) {
+    constexpr const char* FONT = "number/number_gold.png";
+    constexpr int GLYPH_W = 28, GLYPH_H = 34;
+    constexpr float ABOVE_LEVEL = 99;
+    constexpr Point2 RISE{0, 30};
+    Sprite* plus = Sprite::createWithSpriteFrameName(picture);
+    plus->setPosition(at);
+    plus->setGlobalZOrder(ABOVE_LEVEL);
+    auto* label = LabelAtlas::create(std::to_string(n), FONT, GLYPH_W, GLYPH_H, '0');
+    label->setAnchorPoint({0, 0.5f});
+    label->setPosition(labelAt);
+    label->setGlobalZOrder(ABOVE_LEVEL);
+    plus->addChild(label);
+    parent->addChild(plus);
+    plus->runAction(Sequence::create(Spawn::create(MoveBy::create(0.5, RISE), FadeOut::create(0.5)), RemoveSelf::create()));
 }
 
 float GameMenuLayer::randomMinusOneToOne() const { return Random::getInstance().random01() * 2 - 1; }

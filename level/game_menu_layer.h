@@ -186,6 +186,9 @@ private:
     engine::Button* starMark(int index) const;
     hud::EndState endState() const;
     float randomMinusOneToOne() const;
+    // A "+n" picture at `at` on `parent`, its number at `labelAt` in it,
+    // rising as it fades (coins landed, moves added).
+    void risePlus(engine::Node* parent, const char* picture, Point2 at, int n, Point2 labelAt);
     engine::Node* runningScene() const;
 
     bool _gameOverReceived = false;
