@@ -1,5 +1,7 @@
 #include "shell/intro_scene.h"
 
+#include <set>
+
 #include "engine/core/actions_interval.h"
 #include "engine/core/director.h"
 #include "engine/core/ease.h"
@@ -116,8 +118,11 @@ void IntroScene::addDecorations(engine::Node* background) {
 
 void IntroScene::loadSharedSpriteSheets(int count) {
     const ResPath* paths = ResPath::getInstance();
+    // A sheet the list names twice is loaded once.
+    std::set<std::string> loaded;
     for (int i = 0; paths && i < count; ++i) {
         std::string sheet = paths->getPathByIdx(i) + ".plist";
+        if (!loaded.insert(sheet).second) continue;
         engine::log("sprite sheet %s", sheet.c_str());
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
     }

@@ -42,8 +42,17 @@ bool ResPath::init() {
         return true;
     }
     _count = int(list->size());
-    for (const auto& element : *list)
-        if (element.is_string()) _paths.push_back(element.get<std::string>());
+    // A path that would leave the data folders is dropped like an element
+    // that is not a string: its index answers "temp".
+    size_t refused = 0;
+    for (const auto& element : *list) {
+        if (!element.is_string()) continue;
+        const std::string& path = element.get_ref<const std::string&>();
+        if (engine::FileUtils::isDataName(path)) _paths.push_back(path);
+        else if (refused++ == 0)
+            engine::log("ResPath: %s: \"%s\" leaves the data folders; not loaded", FILE_NAME, path.c_str());
+    }
+    if (refused > 1) engine::log("ResPath: %s: %zu paths leave the data folders in all", FILE_NAME, refused);
     return true;
 }
 

@@ -24,9 +24,27 @@ void FileUtils::setSearchPaths(std::vector<std::string> paths) { _paths = std::m
 
 void FileUtils::addSearchPathFront(const std::string& path) { _paths.insert(_paths.begin(), path); }
 
+namespace {
+bool climbsOut(const fs::path& path) {
+    for (const auto& part : path)
+        if (part == "..") return true;
+    return false;
+}
+}  // namespace
+
+bool FileUtils::isDataName(const std::string& name) {
+    fs::path path(name);
+    return !name.empty() && !path.is_absolute() && !climbsOut(path);
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     std::error_code ec;
+    if (climbsOut(fs::path(name))) {
+        static std::set<std::string> reported;
+        if (reported.insert(name).second) log("file %s not read: \"..\" would leave the data folders", name.c_str());
+        return {};
+    }
     if (name.front() == '/') return fs::is_regular_file(name, ec) ? name : std::string();
     for (const auto& folder : _paths) {
         fs::path p = fs::path(folder) / name;

@@ -16,7 +16,12 @@ public:
     void addSearchPathFront(const std::string& path);
     const std::vector<std::string>& getSearchPaths() const { return _paths; }
 
-    // The full path of the first folder that has the file, or empty.
+    // Whether a name that a data file gives stays inside the data folders:
+    // relative, without a ".." part. Readers refuse the others (a respath
+    // entry "../../etc/passwd" or "/etc/passwd").
+    static bool isDataName(const std::string& name);
+    // The full path of the first folder that has the file, or empty. A name
+    // with a ".." part is never followed (said once).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
     // The whole file, or nullopt when it is missing or unreadable. A file

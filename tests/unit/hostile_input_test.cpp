@@ -12,7 +12,9 @@
 #include "engine/core/limits.h"
 #include "engine/core/log.h"
 #include "engine/render/image_io.h"
+#include "engine/render/sprite_frame.h"
 #include "map/level_map_data.h"
+#include "shell/intro_scene.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -88,6 +90,34 @@ TEST_F(HostileInputTest, MapDataSaysOnceWhatItSkips) {
         ASSERT_EQ(_log.size(), 1u) << c.line;
         EXPECT_EQ(_log[0], c.line);
     }
+}
+
+// Names in data files never lead out of the data folders, and a sheet named
+// many times is loaded once.
+TEST_F(HostileInputTest, ResourcePathsStayInTheDataAndLoadOnce) {
+    std::filesystem::create_directories(_folder / "outside");
+    std::ofstream(_folder / "outside" / "secret.plist") << "<plist/>";
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += "\"sheets/a\", ";
+    writeData("respath.json", "{\"path\": [" + many + "\"../outside/secret\", \"/etc/passwd\", \"sheets/b\"]}");
+    ResPath* paths = ResPath::getInstance();
+    ASSERT_NE(paths, nullptr);
+    EXPECT_EQ(paths->getPathCount(), 10003);
+    EXPECT_EQ(paths->getPathByIdx(10000), "sheets/b");
+    EXPECT_EQ(paths->getPathByIdx(10001), "temp");
+    EXPECT_EQ(_log.size(), 2u);
+    EXPECT_NE(_log[0].find("\"../outside/secret\" leaves the data folders"), std::string::npos) << _log[0];
+    // Whatever names it, a ".." part is not followed.
+    EXPECT_TRUE(engine::FileUtils::getInstance().fullPathForFilename("../outside/secret.plist").empty());
+    EXPECT_FALSE(engine::FileUtils::isDataName("/etc/passwd"));
+    EXPECT_TRUE(engine::FileUtils::isDataName("sheets/a.plist"));
+    _log.clear();
+    IntroScene::loadSharedSpriteSheets(paths->getPathCount());
+    int loads = 0;
+    for (const std::string& line : _log) loads += line.rfind("sprite sheet sheets/a.plist", 0) == 0;
+    EXPECT_EQ(loads, 1);
+    EXPECT_LT(_log.size(), 10u);
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
 }
 
 // A picture that claims to be huge is refused from its header, before the

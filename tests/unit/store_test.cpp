@@ -2,6 +2,7 @@
 #include <linux/capability.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -536,3 +537,59 @@ TEST_F(StoreTest, StoreThatCannotBeCreatedRunsInMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaves `coin` in the write-ahead log of `path`, not yet in the file
+// itself: the writer is killed before it can checkpoint.
+void leavePendingWrite(const std::string& path, int coin) {
+    pid_t child = fork();
+    if (child == 0) {
+        KeyValueStore::getInstance().open(path);
+        KeyValueStore::getInstance().setInt("coin", coin);
+        _exit(0);  // no close, no checkpoint
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+// Runs `body` in a child that cannot grow any file, as on a full disk;
+// the child's exit status is `body`'s answer.
+bool onFullDisk(const std::function<bool()>& body) {
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, ExperimentFullDisk) {
+    writeProfile(42);
+    leavePendingWrite(path, 43);
+    for (auto& e : fs::directory_iterator(dir)) fprintf(stderr, "%s %ju\n", e.path().c_str(), (uintmax_t)fs::file_size(e.path()));
+    EXPECT_TRUE(onFullDisk([&] {
+        setLogSink(nullptr);
+        bool ok = store().open(path);
+        fprintf(stderr, "open %d persistent %d coin %d\n", ok, store().isPersistent(), store().getInt("coin", -1));
+        store().setInt("coin", 44);
+        fprintf(stderr, "coin now %d\n", store().getInt("coin", -1));
+        store().close();
+        return true;
+    }));
+    {
+        HonourFilePermissions honour;
+        chmod(dir.c_str(), 0500);
+        setLogSink(nullptr);
+        bool ok = store().open(path);
+        fprintf(stderr, "ro folder: open %d persistent %d coin %d\n", ok, store().isPersistent(), store().getInt("coin", -1));
+        store().close();
+        chmod(dir.c_str(), 0700);
+    }
+}
