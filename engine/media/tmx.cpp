@@ -39,6 +39,7 @@ bool parseInt(const char* text, int& out) {
 
 struct Reader {
     std::string error;
+    size_t objects = 0;
 
     bool fail(const std::string& why) {
         if (error.empty()) error = why;
@@ -92,6 +93,8 @@ struct Reader {
         group.name = text(e, "name");
         properties(e, group.properties);
         for (auto* o = e->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
+            if (++objects > TmxMapInfo::MAX_OBJECTS)
+                return fail("more than " + std::to_string(TmxMapInfo::MAX_OBJECTS) + " objects");
             group.objects.emplace_back();
             if (!object(o, group.objects.back())) return false;
         }
@@ -99,13 +102,15 @@ struct Reader {
         return true;
     }
 
-    // Object groups may sit inside group layers, at any depth.
-    bool layers(const tinyxml2::XMLElement* parent, TmxMapInfo& map) {
+    // Object groups may sit inside group layers, down to MAX_GROUP_DEPTH.
+    bool layers(const tinyxml2::XMLElement* parent, TmxMapInfo& map, int depth = 0) {
+        if (depth > TmxMapInfo::MAX_GROUP_DEPTH)
+            return fail("group layers nested more than " + std::to_string(TmxMapInfo::MAX_GROUP_DEPTH) + " deep");
         for (auto* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
             if (std::strcmp(e->Name(), "objectgroup") == 0) {
                 if (!objectGroup(e, map)) return false;
             } else if (std::strcmp(e->Name(), "group") == 0) {
-                if (!layers(e, map)) return false;
+                if (!layers(e, map, depth + 1)) return false;
             }
         }
         return true;

@@ -51,6 +51,12 @@ struct TmxObjectGroup {
 };
 
 struct TmxMapInfo {
+    // Objects a map may hold in all its groups. Each one becomes nodes of
+    // the scene; the world map of a few hundred levels holds as many.
+    static constexpr size_t MAX_OBJECTS = 4096;
+    // Group layers nested inside one another.
+    static constexpr int MAX_GROUP_DEPTH = 16;
+
     int width = 0, height = 0;          // in tiles
     int tileWidth = 0, tileHeight = 0;  // in pixels
     TmxProperties properties;

@@ -37,6 +37,11 @@ constexpr float MAX_FONT_SIZE = 500;
 constexpr int MAX_GLYPH_EXTENT = 4096;
 constexpr float MAX_FRAME_RATE = 240;
 constexpr int MAX_FRAME = 1000000;
+// A track moves one property of one widget; a designer's track holds a few
+// dozen keyframes.
+constexpr size_t MAX_KEYFRAMES = 4096;
+// Problems of one file listed in the log; the rest are counted in one line.
+constexpr size_t MAX_LOGGED_PROBLEMS = 20;
 constexpr float FULL_PERCENT = 100;
 constexpr const char* COMMENT_KEY = "comment";
 const std::string EXPORT_JSON_SUFFIX = ".ExportJson";
@@ -50,11 +55,13 @@ struct BuildContext {
     std::vector<std::string>* problems;
     bool checkPictures;
     std::map<std::string, int> nameCounts;
+    size_t logged = 0;
 
     void report(const std::string& where, const std::string& what) {
         std::string line = where.empty() ? what : where + ": " + what;
         if (problems) problems->push_back(line);
-        else log("layout %s: %s", file.c_str(), line.c_str());
+        else if (logged++ < MAX_LOGGED_PROBLEMS) log("layout %s: %s", file.c_str(), line.c_str());
+        else if (logged == MAX_LOGGED_PROBLEMS + 1) log("layout %s: more problems, not listed", file.c_str());
     }
 };
 
@@ -457,6 +464,12 @@ void readKeyframes(TimelineTrack& track, FieldReader& f) {
         f.context().report(f.where(), "keyframes: expected an array of keyframes; the track is left out");
         return;
     }
+    if (keys->size() > MAX_KEYFRAMES) {
+        f.context().report(f.where(), "keyframes: " + std::to_string(keys->size()) + " keyframes, more than " +
+                                          std::to_string(MAX_KEYFRAMES) + "; the track is left out");
+        return;
+    }
+    std::set<int> framesTaken;
     int index = 0;
     for (const Json& key : *keys) {
         std::string where = f.where() + "/keyframes/" + std::to_string(index++);
@@ -477,8 +490,7 @@ void readKeyframes(TimelineTrack& track, FieldReader& f) {
                                {"step", TimelineEase::Step}},
                               TimelineEase::Linear);
         k.finish();
-        bool duplicate = std::any_of(track.keyframes.begin(), track.keyframes.end(),
-                                     [&](const TimelineKeyframe& other) { return other.frame == frame.frame; });
+        bool duplicate = frame.frame >= 0 && valueOk && !framesTaken.insert(frame.frame).second;
         if (frame.frame < 0 || !valueOk || duplicate) {
             std::string why = frame.frame < 0 ? "no frame number" : !valueOk ? std::string("value: expected ") +
                                                                                    describeValue(track.property)

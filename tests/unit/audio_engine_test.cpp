@@ -98,8 +98,11 @@ TEST_F(AudioEngineTest, OpenDeviceDecodesAndRejectsUndecodableFiles) {
     audio().stopEffect(id);
     EXPECT_EQ(audio().playEffect("audio/broken.wav"), 0u);
     EXPECT_EQ(audio().playEffect("audio/broken.wav"), 0u);
-    ASSERT_EQ(lines.size(), 1u) << "one line per undecodable file";
+    // A few bytes are refused before the mixer, whose error path leaks.
+    EXPECT_EQ(audio().playEffect("audio/tiny.ogg"), 0u);
+    ASSERT_EQ(lines.size(), 2u) << "one line per undecodable file";
     EXPECT_NE(lines[0].find("audio/broken.wav"), std::string::npos);
+    EXPECT_EQ(lines[1], "audio: cannot decode audio/tiny.ogg (too short to hold a sound)");
 }
 
 }  // namespace

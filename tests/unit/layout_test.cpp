@@ -399,4 +399,28 @@ TEST_F(LayoutTest, BadKeyframesAreLeftOutAndTheRestStillAnimate) {
     EXPECT_EQ(findWidget(layout.root.get(), "i")->getOpacity(), 128);
 }
 
+// A hostile track: too many keyframes is refused before they are read; many
+// bad ones are read in linear time and listed only up to a bound.
+TEST_F(LayoutTest, HugeTracksAreRefusedOrReadInLinearTimeAndLoggedBriefly) {
+    auto layoutWith = [](size_t count, const std::string& keyframe) {
+        std::string keys;
+        for (size_t i = 0; i < count; ++i) keys += (i ? ", " : "") + keyframe;
+        return R"({"root": {"children": [{"kind": "ImageView", "name": "i"}]}, "timeline": {"animations": [],
+          "tracks": [{"widget": "i", "property": "opacity", "keyframes": [)" + keys + "]}]}}";
+    };
+    write("csb/huge.csb", layoutWith(300000, R"({"frame": 1, "value": 5})"));
+    write("csb/dupes.csb", layoutWith(4000, R"({"frame": 1, "value": 5})"));
+    struct Case { const char* file; size_t lines; const char* first; };
+    for (const Case& c : {Case{"csb/huge.csb", 1, "300000 keyframes, more than 4096; the track is left out"},
+                          Case{"csb/dupes.csb", 21, "a second keyframe on the same frame"}}) {
+        logLines.clear();
+        LayoutLoader::purge();
+        LoadedLayout layout = LayoutLoader::getInstance()->load(c.file, true);
+        ASSERT_TRUE(layout.root) << c.file;
+        ASSERT_EQ(logLines.size(), c.lines) << c.file;
+        EXPECT_NE(logLines[0].find(c.first), std::string::npos) << logLines[0];
+        EXPECT_NE(logLines.back().find(c.lines > 1 ? "more problems, not listed" : c.first), std::string::npos);
+    }
+}
+
 }  // namespace

@@ -113,6 +113,18 @@ TEST_F(TmxTest, MalformedMapsAreRejectedWithAReason) {
         {"negative gid", head + R"(<objectgroup name="maps"><object gid="-1"/></objectgroup></map>)",
          "object gid"},
     };
+    std::string objects, groups;
+    for (size_t i = 0; i <= TmxMapInfo::MAX_OBJECTS; ++i) objects += "<object/>";
+    for (int i = 0; i <= TmxMapInfo::MAX_GROUP_DEPTH + 1; ++i) groups = "<group>" + groups + "</group>";
+    const Case limits[] = {
+        {"too many objects", head + "<objectgroup>" + objects + "</objectgroup></map>", "more than 4096 objects"},
+        {"groups too deep", head + groups + "</map>", "nested more than 16 deep"},
+    };
+    for (const Case& c : limits) {
+        std::string error;
+        EXPECT_FALSE(parseTmx(c.text, &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(parseTmx(c.text, &error)) << c.what;
