@@ -14,6 +14,17 @@ constexpr float FALL_TICK = 0.12f;
 constexpr float FALL_START_DELAY = 0.2f;
 constexpr const char* FALL_KEY = "fall_tick";
 
+// Whether new pieces reach square `c` through the portal whose exit stands
+// right above it, its entrance being out of reach of any falling piece.
+bool fedThroughPortal(const GameMap& map, Coord c, int top) {
+    CoordType above = map.getTileMapValue(c.x, c.y + 1);
+    if (!tile::isPortal(above) || tile::isPortalEntrance(above)) return false;
+    Coord entrance(map.getCoordByValue(above - 1));
+    if (map.getTileMapValue(entrance.x, entrance.y) != above - 1) return false;  // no entrance: a lone exit
+    return refill::isStarvedPortalOutlet(above, entrance.y == top,
+                                         map.getTileMapValue(entrance.x, entrance.y + 1));
+}
+
 }  // namespace
 
 void GameLayer::delayToFall(float) {
@@ -43,10 +54,11 @@ void GameLayer::fall() {
         for (int x = 0; x < board::COLUMNS; ++x) {
             Coord c(x, y);
             // A refill follows a piece that leaves a square new pieces enter.
-            bool refillFollows = y == top || refill::feedsSquareBelow(map->getTileMapValue(x, y + 1));
+            bool fedLikeTheTop = y == top || fedThroughPortal(*map, c, top);
+            bool refillFollows = fedLikeTheTop || refill::feedsSquareBelow(map->getTileMapValue(x, y + 1));
             Cell* cell = getCell(c);
             if (!cell) {
-                if (refill::isSpawnSquare(map->getTileMapValue(x, y), map->getTileMapValue(x, y + 1), y == top)) {
+                if (refill::isSpawnSquare(map->getTileMapValue(x, y), map->getTileMapValue(x, y + 1), fedLikeTheTop)) {
                     addNewRandCell(c);
                     ++_movesThisTick;
                 }

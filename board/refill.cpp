@@ -30,6 +30,11 @@ bool feedsSquareBelow(CoordType codeAbove) {
     return codeAbove == tile::ENTRY_POINT || tile::isPortalEntrance(codeAbove);
 }
 
+bool isStarvedPortalOutlet(CoordType codeAbove, bool entranceInTopRow, CoordType codeAboveEntrance) {
+    bool exit = tile::isPortal(codeAbove) && !tile::isPortalEntrance(codeAbove);
+    return exit && (entranceInTopRow || !tile::admitsPiece(codeAboveEntrance));
+}
+
 bool isSpawnSquare(CoordType code, CoordType codeAbove, bool inTopRow) {
     if (!inTopRow && !feedsSquareBelow(codeAbove)) return false;
     bool holdsNoPiece = code == tile::ABSENT || code == tile::LOCK || code == tile::TAP ||

@@ -42,8 +42,17 @@ CellForm chooseForm(const Rules& rules, Counters& counters, engine::Random& rand
 // nothing else could ever fill the column below it.
 bool feedsSquareBelow(CoordType codeAbove);
 
+// A portal exit whose entrance nothing can ever fall into (the entrance in
+// the top used row, or under a square that admits no piece) would leave the
+// column below the exit empty for good, and the fall waiting on it: the
+// square right under such an exit is fed with new pieces, as if they came
+// through the portal. `codeAbove` is the code over the square, the others
+// describe the entrance that code belongs to.
+bool isStarvedPortalOutlet(CoordType codeAbove, bool entranceInTopRow, CoordType codeAboveEntrance);
+
 // A square that receives a new piece when it is empty: in the top used row
-// or fed from the square above, and able to hold a piece of its own.
+// (or fed like it) or fed from the square above, and able to hold a piece of
+// its own.
 bool isSpawnSquare(CoordType code, CoordType codeAbove, bool inTopRow);
 
 // A key standing on a square whose code is `code` leaves the board there:

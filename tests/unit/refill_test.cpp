@@ -115,6 +115,30 @@ TEST(Refill, SpawnSquares) {
             << c.code << " under " << c.above << (c.topRow ? " in the top row" : "");
 }
 
+// Under a portal exit whose entrance nothing can fall into, new pieces come
+// in as if through the portal; under any other exit they come only through it.
+TEST(Refill, StarvedPortalOutlets) {
+    constexpr CoordType ENTRANCE = tile::PORTAL_FIRST, EXIT = tile::PORTAL_FIRST + 1;
+    struct Case {
+        CoordType above;
+        bool entranceInTopRow;
+        CoordType aboveEntrance;
+        bool starved;
+    } cases[] = {
+        {EXIT, true, tile::ABSENT, true},
+        {EXIT, false, tile::ABSENT, true},
+        {EXIT, false, tile::LOCK, true},
+        {EXIT, false, tile::PLAIN, false},
+        {EXIT, false, tile::ENTRY_POINT, false},
+        {ENTRANCE, true, tile::ABSENT, false},
+        {tile::PLAIN, true, tile::ABSENT, false},
+        {tile::ENTRY_POINT, true, tile::ABSENT, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refill::isStarvedPortalOutlet(c.above, c.entranceInTopRow, c.aboveEntrance), c.starved)
+            << "under " << c.above << ", entrance under " << c.aboveEntrance;
+}
+
 TEST(Refill, KeyExits) {
     struct Case {
         int row;
