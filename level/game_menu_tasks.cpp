@@ -174,7 +174,9 @@ void GameMenuLayer::onEventTapOnOff(EventCustom* event) {
     int left = event->getIntValue();
     _tasks[0].remaining = left;
     if (TextAtlas* label = _taskWidgets[0].label) label->setString(std::to_string(left));
-    if (left != 0) return;
+    // The last tap or zac ends the level only while it is being played: a
+    // zac caught by the victory sequence must not undo its end code.
+    if (left != 0 || _endCode != hud::END_PLAYING) return;
     if (_tasks[0].item == hud::ITEM_TAP) {
         _endCode = hud::END_FINISHED;
         scheduleOnce([this](float) { popVictoryOrDefeatLayer(); }, TAP_RESULT_DELAY, TAP_RESULT_KEY);

@@ -204,6 +204,36 @@ TEST_F(LevelHudTest, VictoryIsOrderedOnlyWithTheFirstTargetInReach) {
     }
 }
 
+TEST_F(LevelHudTest, TheLastZacCaughtWinsOnceTheFirstStarIsReached) {
+    const engine::Json zacTask = engine::Json::parse(R"([{"item": 98, "quantity": 4}])");
+    for (bool starFirst : {true, false}) {
+        restart();
+        loadLevel(5, {1000, 2000, 3000}, zacTask);
+        GameMenuLayer* display = addDisplay();
+        for (const char* name : {"event_gameover", "event_game_victory"}) listen(name);
+        if (starFirst) {
+            send("event_score_update", 1500);
+            runFor(2);
+        }
+        send("event_update_tap", 3);
+        EXPECT_FALSE(display->checkTask());
+        send("event_update_tap", 0);
+        EXPECT_EQ(heard["event_gameover"].size(), starFirst ? 1u : 0u);
+        // The catch's points follow its count; they bring the first star.
+        send("event_score_update", 2000);
+        runFor(2);
+        ASSERT_EQ(heard["event_gameover"].size(), 1u) << starFirst;
+        EXPECT_EQ(heard["event_gameover"][0].value, hud::END_VICTORY_ORDERED);
+        // A zac counted during the victory sequence leaves its end alone.
+        send("event_gameover_done", hud::END_FINISHED);
+        send("event_update_tap", 0);
+        EXPECT_EQ(display->getEndCode(), hud::END_FINISHED);
+        runFor(1.5);
+        EXPECT_EQ(heard["event_gameover"].size(), 1u);
+        EXPECT_EQ(heard["event_game_victory"].size(), 1u) << starFirst;
+    }
+}
+
 TEST_F(LevelHudTest, CombosPayCoinsAndTheResultWaitsForTheBanner) {
     loadLevel(5, {1000, 2000, 3000}, ONE_YELLOW);
     GameMenuLayer* display = addDisplay();
