@@ -116,6 +116,17 @@ def bomb_level():
     return doc
 
 
+def zac_level(code):
+    """A Zac home (97 the plus, 98 the 2 x 2 block) on a still pattern of
+    four colours, with a blue line to swipe together beside the house."""
+    rows = [[3 + (x + 3 * (8 - r)) % 4 for x in range(9)] for r in range(9)]
+    rows[8 - 4][4] = code
+    for x, y in ((2, 2), (3, 2), (4, 1)):
+        rows[8 - y][x] = 7
+    quantity = 5 if code == 97 else 4
+    return level(rows, moves=25, colours=5, task=(code, quantity), targets=(2000, 4000, 6000))
+
+
 # An irregular board: a ring with a notch, holes and a gap in the middle.
 OUTLINE = [
     "..XXXXX..",
@@ -177,6 +188,28 @@ until event_task_done 8
 autoplay 3
 wait 1.5
 screenshot bomb_mode.png
+"""),
+    # The plus house at rest, its zacs mid-leap and out on the edges.
+    "zac_plus": (["--level", "1"], zac_level(97), """
+until event_task_done 8
+wait 0.5
+screenshot zac_home.png
+swipecell 4 1 up
+wait 0.75
+screenshot zac_leap.png
+until event_combo 20
+wait 3
+screenshot zac_scattered.png
+"""),
+    # The 2 x 2 house a few moves into the chase.
+    "zac_block": (["--level", "1"], zac_level(98), """
+until event_task_done 8
+swipecell 4 1 up
+until event_combo 20
+wait 3
+autoplay 3
+wait 1.2
+screenshot zac_chase.png
 """),
     "outline": (["--level", "1"], outline_level(), """
 until event_task_done 8
@@ -243,6 +276,10 @@ SCREENS = [
     ("grey.png", GREY_LABEL),
     ("creatures.png", "creatures mid-act"),
     ("bomb_mode.png", "bomb mode, two bombers"),
+    ("zac_home.png", "Zac home (plus) at rest"),
+    ("zac_leap.png", "zacs startled, mid-leap"),
+    ("zac_scattered.png", "zacs out on the edges"),
+    ("zac_chase.png", "2 x 2 home, the chase"),
 ]
 
 
@@ -255,6 +292,10 @@ def run_sessions(binary, work):
         if level_doc is not None:
             with open(os.path.join(folder, "data", "map", "episode1level1.txt"), "w") as f:
                 json.dump(level_doc, f)
+            # The sheet's own levels play without the shipped tutorials.
+            os.makedirs(os.path.join(folder, "data", "game"))
+            with open(os.path.join(folder, "data", "game", "game_guide.txt"), "w") as f:
+                f.write("{}")
         with open(os.path.join(folder, "script.txt"), "w") as f:
             f.write(script.lstrip())
         command = [binary, "--headless", "--seed", str(SEED), "--clock", str(CLOCK),
