@@ -158,6 +158,27 @@ TEST_F(GameLayerTest, ABombPieceThatSankToRowOneGoesOffAtTheNextTurnAndCounts) {
     EXPECT_NE(layer->getCell({4, 1}), bomb);
 }
 
+TEST_F(GameLayerTest, ACrushedBalloonComesBackLowInAColumn) {
+    Rows rows = filledRows(2);
+    rows[8 - 4][4] = 36;
+    loadLevel(rows);
+    GameLayer* layer = build();
+    runFor(1.2);
+    auto balloons = [layer] {
+        std::vector<Coord> found;
+        for (const auto& [key, cell] : layer->getCellMap())
+            if (cell->getCellType() == TypeBalloon) found.push_back(cell->getCoord());
+        return found;
+    };
+    ASSERT_EQ(balloons(), std::vector<Coord>{Coord(4, 4)});
+    layer->crushACell(layer->getCell({4, 4}));
+    runFor(4.0);
+    std::vector<Coord> back = balloons();
+    ASSERT_EQ(back.size(), 1u);
+    // The lowest plain piece of its column, which is the bottom square here.
+    EXPECT_EQ(back[0].y, 0);
+}
+
 TEST_F(GameLayerTest, TheTutorialStepLimitComesFromTheScript) {
     std::ofstream(_dir / "game" / "game_guide.txt")
         << R"({"guide_lv": [1, 2], "lv_1": {"mode": "move", "cells": [[[1, 1, 3]], [[2, 2, 4]], [[3, 3, 1]]]},
