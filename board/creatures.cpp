@@ -7,6 +7,7 @@
 #include "engine/core/event.h"
 #include "engine/core/random.h"
 #include "pieces/bomber.h"
+#include "pieces/effects.h"
 
 using engine::EventCustom;
 
@@ -16,6 +17,8 @@ namespace {
 // Row 1 in the level's design, whose row 0 is the bombs' lock squares; a
 // bomb piece that fell into row 0 of a board without them goes off too.
 constexpr int BOMB_GOES_OFF_ROW = 1;
+// The blast of a bomb piece going off, where it drops: the square below.
+constexpr const char* BOMB_BLAST = "star/wuxiao_baozha_lizi_1.plist";
 constexpr int GREY_MOVES = 3;
 // With fewer moves left than this a bomb level calls its second bomber.
 constexpr int SECOND_BOMBER_STEPS = 11;
@@ -63,6 +66,8 @@ bool GameLayer::checkBottle() {
                     ++_bombPiecesCollected;
                     ++crushes;
                     cell->crush();
+                    addSelfRemovingParticles(_boardNode, BOMB_BLAST,
+                                             board::squareCentre(cell->getCoord() + Coord::DOWN));
                 } else {
                     ++_autoMovesStarted;
                     if (!cell->bottleAct()) --_autoMovesStarted;

@@ -89,10 +89,12 @@ void Cell::startAutoStep(Coord step) {
 
 bool Cell::tryAutoStep(Coord step) {
     // The end of the level stops every act; nothing waits for it any more.
-    if (amazedMark || !alive) {
+    if (amazedMark) {
         autoReportOwed = false;
         return true;
     }
+    // A piece crushed while it waited still ends its act: the turn counts on it.
+    if (!alive) return reportInPlace();
     bool patient = autoStepWaited < AUTO_STEP_PATIENCE;
     if (autoSwapping || moving) return patient ? false : reportInPlace();
     Coord target = coord + step;
