@@ -15,10 +15,11 @@
 //   obstacles.cpp  overlays, ice, taps and what a crush does around it
 //   creatures.cpp  the creature turn, the grey phase, balloons coming
 //                  back, the bomb mode's bombers
+//   props.cpp      the props on the board: hammer, swap, magic stick, convert
 //   zac.cpp        the Zac home's squares, where zacs stand, the hammer on one
 //   bonus.cpp      the pre-level bonuses that act on pieces
 //   dump.cpp       what the board tells the harness
-//   seams.cpp      stand-ins for what is not built yet: props, the boss
+//   seams.cpp      stand-ins for what is not built yet: the boss
 // Beside it, the pure rules that need no nodes: rules, match_grid,
 // hint_rules, refill, invariants, tile_code, game_map (the level file).
 #include <array>
@@ -220,6 +221,10 @@ public:
     // An armed prop takes the touched piece (the touch handler has selected
     // it and checked that the prop accepts it, rules::propTargetFor).
     void usePropOn(Cell* cell);
+    // Every prop mode off and its pointer hidden (a reshuffle cancels them).
+    void disarmProps();
+    // The board takes touches and no move or prop is under way.
+    bool isAtRest() const;
 
     // --- the pre-level bonuses on pieces (bonus.cpp) -------------------------
     void setRandomProp(RandomProp prop);
@@ -344,6 +349,7 @@ protected:
     // Input, detection and crushing helpers (swap.cpp, match.cpp, crush.cpp,
     // specials.cpp, combos.cpp).
     bool trySwap(MDirection dir);
+    void releaseSelectionForProp(bool forget);
     void refuseSwap(Cell* selected, Cell* neighbour, MDirection dir);
     bool isGuiding() const;
     std::string currentGuideMode() const;

@@ -175,7 +175,7 @@ void GameLayer::onEventFreshDone(engine::EventCustom*) {
     EventDispatcher::getInstance().dispatchCustomEvent("event_prop_done", this);
     EventDispatcher::getInstance().dispatchCustomEvent("event_prop_refresh_done", this);
     checkCrushAndHint();
-    _refreshMode = false;
+    disarmProps();
 }
 
 // --- the autoplayer's questions --------------------------------------------------------

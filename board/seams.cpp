@@ -1,7 +1,7 @@
-// The one place for the stand-ins of what the board does not do yet: props
-// and the boss, so that the board builds, sets up and settles meanwhile.
-// Each block names the file that takes it over; whoever writes that file
-// deletes the block here, and the last one deletes this file.
+// The one place for the stand-ins of what the board does not do yet: the
+// boss, so that the board builds, sets up and settles meanwhile. Each block
+// names the file that takes it over; whoever writes that file deletes the
+// block here, and the last one deletes this file.
 #include "board/game_layer.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/event.h"
@@ -9,16 +9,6 @@
 #include "pieces/cell.h"
 
 using engine::EventCustom;
-
-// --- props.cpp -------------------------------------------------------------
-void GameLayer::onEventPropSwap(EventCustom*) {}
-void GameLayer::onEventPropAdd(EventCustom*) {}
-void GameLayer::onEventPropHammer(EventCustom*) {}
-void GameLayer::onEventPropRefresh(EventCustom*) {}
-void GameLayer::onEventPropConvert(EventCustom*) {}
-void GameLayer::onEventSwapDone(EventCustom*) {}
-// A prop's target is taken only once props are built.
-void GameLayer::usePropOn(Cell*) {}
 
 // --- obstacles.cpp ---------------------------------------------------------
 // No boss yet: nothing is beside one.

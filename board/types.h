@@ -1,6 +1,7 @@
 #pragma once
 // The board's vocabulary: squares, directions, the form of a piece and the
 // tile code a level file stores for every square.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/geometry.h"
@@ -126,6 +127,14 @@ struct CellAddForm {
 
 // The random pre-level bonus: 0 none, 1..13.
 using RandomProp = int;
+
+// What the prop menu asks of the board: a prop button carries the request
+// in its user-data slot as the value itself (the swap prop sends it as the
+// event's value).
+inline constexpr int PROP_ARM = 1;
+inline constexpr int PROP_DISARM = 2;
+inline void* propRequestData(int request) { return reinterpret_cast<void*>(static_cast<intptr_t>(request)); }
+inline int propRequestOf(const void* data) { return int(reinterpret_cast<intptr_t>(data)); }
 
 // Board geometry in the board layer's space.
 namespace board {

@@ -13,7 +13,7 @@
 //   game_menu_score.cpp   score, bar, grades and the points flying to the bar
 //   game_menu_tasks.cpp   the task banner and the tasks counted from the board
 //   game_menu_end.cpp     the end of the level, combos and their coins
-//   game_menu_props.cpp   the prop menu's buttons and counts
+//   game_menu_props.cpp   the prop menu: arming, buying, gifts, counting uses
 //   game_menu_time.cpp    time mode: seconds for moves, the countdown
 //   game_menu_bonus.cpp   the pre-level bonus: moves or seconds flown in,
 //                         the score bonus and its notice
@@ -26,6 +26,7 @@
 #include "board/types.h"
 #include "engine/render/sprite.h"
 #include "level/hud_rules.h"
+#include "level/prop_menu_rules.h"
 #include "ui/base_layer.h"
 
 namespace engine {
@@ -115,7 +116,20 @@ public:
     // --- the prop menu (game_menu_props.cpp) -------------------------------------
     void addPropMenu();
     void updatePropVisbleByNum();
+    void propHammerCallback(engine::Ref* sender, engine::CheckBox::EventType type);
+    void propRefreshCallback(engine::Ref* sender, engine::CheckBox::EventType type);
+    void propAddCallback(engine::Ref* sender, engine::CheckBox::EventType type);
+    void propSwapCallback(engine::Ref* sender, engine::CheckBox::EventType type);
+    void propConvertCallback(engine::Ref* sender, engine::CheckBox::EventType type);
+    // A missing prop bought with coins (purchase code: the prop menu's
+    // slot order), or the refusal when coins are short.
+    void showBuyProp(engine::CheckBox* button, int purchaseCode);
+    // The coins paid now; a coin flies to `target` and the prop of the
+    // arrival code shows that it came.
+    void subCoin(int arrivalCode, int cost, Point2 target);
+    void showCoinBuZu();
     void addPropFromGift(Cell* cell);
+    void updateProp(engine::TextAtlas* label, int n);
     void onEventPropDone(engine::EventCustom* event);
     void onEventResetState(engine::EventCustom* event);
     void onEventPropConvetDone(engine::EventCustom* event);
@@ -164,6 +178,11 @@ public:
     int getBarTargetPercent() const { return _barTargetPercent; }
     bool isBarAnimating() const { return _barAnimating; }
     const hud::Grades& getGrades() const { return _grades; }
+    // No board prop is armed or being carried out.
+    bool isPropReady() const { return _propReady; }
+    bool isSwapFree() const { return _swapFree; }
+    bool isConvertFree() const { return _convertFree; }
+    int getGuideStepsTaken() const { return _guideStepsTaken; }
     engine::LoadingBar* getScoreBar() const { return _scoreBar; }
     NumberLabel* getScoreLabel() const { return _scoreLabel; }
 
@@ -190,6 +209,27 @@ private:
     // rising as it fades (coins landed, moves added).
     void risePlus(engine::Node* parent, const char* picture, Point2 at, int n, Point2 labelAt);
     engine::Node* runningScene() const;
+
+    // One slot of the prop menu: its widgets and the copies of its stocks.
+    struct PropSlotState {
+        engine::CheckBox* button = nullptr;
+        engine::TextAtlas* label = nullptr;
+        engine::ImageView* picture = nullptr;
+        engine::ImageView* marker = nullptr;
+        int permanent = 0;
+        int perLevel = 0;
+    };
+    void onBoardPropButton(size_t slot, engine::CheckBox::EventType type);
+    void requestBoardProp(size_t slot, int request);
+    void readPropStocks(size_t slot);
+    // One prop of the slot paid from its stocks, the per-level one first,
+    // with the use counted when asked, in one group of the profile.
+    void spendProp(size_t slot, bool countUse);
+    // The board reports that the prop of the slot acted.
+    void countPropUse(size_t slot);
+    void showPropCount(size_t slot);
+    void propGuideHook();
+    void unselectProp(size_t slot);
 
     bool _gameOverReceived = false;
     int _endCode = hud::END_PLAYING;
@@ -225,4 +265,9 @@ private:
     // Time mode: the level's score, only shown beside its caption.
     int _timeModeScore = 0;
     std::array<TaskWidgets, hud::TASK_SLOTS> _taskWidgets{};
+    std::array<PropSlotState, prop_menu::SLOT_COUNT> _props{};
+    bool _propReady = true;
+    bool _swapFree = true;
+    bool _convertFree = true;
+    int _guideStepsTaken = 0;
 };
