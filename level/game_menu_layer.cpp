@@ -63,8 +63,10 @@ bool GameMenuLayer::init() {
     UserData* profile = UserData::getInstance();
     _level = map->getLevel();
     // Gift props never carry over from one level to the next.
-    for (PropKind kind : {PropKind::Add, PropKind::Swap, PropKind::Hammer, PropKind::Refresh, PropKind::Convert})
-        profile->setPropTempStock(kind, 0);
+    profile->atomically([profile] {
+        for (PropKind kind : {PropKind::Add, PropKind::Swap, PropKind::Hammer, PropKind::Refresh, PropKind::Convert})
+            profile->setPropTempStock(kind, 0);
+    });
     _coins = profile->getCoin();
 
     registerEvent();
