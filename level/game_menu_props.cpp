@@ -370,7 +370,7 @@ void GameMenuLayer::subCoin(int arrivalCode, int cost, Point2 target) {
 }
 
 void GameMenuLayer::onEventUpdatePropAndCoinFromShop(EventCustom*) {
-    if (_timeMode) onEventStartCountDown(nullptr);
+    if (_timeMode && !isCountingDown()) onEventStartCountDown(nullptr);
     _coins = UserData::getInstance()->getCoin();
     if (_coinLabel) _coinLabel->setString(std::to_string(_coins));
     for (size_t i = 0; i < _props.size(); ++i) {
