@@ -1,5 +1,7 @@
 // The end of the level: the victory order, the board's final code, the
 // result and its hand-over; and the combo banners with the coins they pay.
+#include <algorithm>
+
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/clock.h"
@@ -18,7 +20,13 @@ namespace {
 
 constexpr const char* RESULT_KEY = "GameMenuLayer::popVictoryOrDefeatLayer";
 constexpr Point2 SCREEN_CENTRE{240, 400};
+// Under the victory banner while it shows (it stands at y 500).
+constexpr Point2 BELOW_VICTORY_NOTICE{240, 310};
+constexpr float BANNER_MOVE_TIME = 0.15f;
 constexpr float BANNER_START_SCALE = 3;
+// A banner that comes in larger than this much of the screen's width would
+// be cut at its edges: it starts no larger.
+constexpr float BANNER_MAX_WIDTH = 440;
 constexpr float ABOVE_BANNER = 101;
 constexpr float ABOVE_LEVEL = 99;
 constexpr int EFFECT_COIN = 23;
@@ -83,8 +91,10 @@ void GameMenuLayer::onEventCombo(EventCustom* event) {
     audio->playEffect(banner.sound);
 
     Sprite* picture = Sprite::createWithSpriteFrameName(banner.picture);
-    picture->setPosition(SCREEN_CENTRE);
-    picture->setScale(BANNER_START_SCALE);
+    picture->setPosition(_victoryNoticeUp ? BELOW_VICTORY_NOTICE : SCREEN_CENTRE);
+    float width = picture->getContentSize().width;
+    picture->setScale(width > 0 ? std::min(BANNER_START_SCALE, BANNER_MAX_WIDTH / width) : BANNER_START_SCALE);
+    picture->setTag(TAG_COMBO_BANNER);
     picture->setOpacity(0);
     picture->setGlobalZOrder(ABOVE_BANNER);
     addChild(picture);
@@ -94,6 +104,11 @@ void GameMenuLayer::onEventCombo(EventCustom* event) {
         ScaleTo::create(0.05, 1.1f), ScaleTo::create(0.05, 1.0f), DelayTime::create(0.5),
         CallFunc::create([this, coins] { updateCoin(coins); }), FadeOut::create(0.3),
         CallFunc::create([this] { comboNoticeDone(); }), RemoveSelf::create()));
+}
+
+void GameMenuLayer::moveComboBannersBelowNotice() {
+    for (Node* child : getChildren())
+        if (child->getTag() == TAG_COMBO_BANNER) child->runAction(MoveTo::create(BANNER_MOVE_TIME, BELOW_VICTORY_NOTICE));
 }
 
 void GameMenuLayer::comboNoticeDone() {

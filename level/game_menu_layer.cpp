@@ -234,9 +234,12 @@ void GameMenuLayer::onEventShowVictoryNotice(EventCustom*) {
     notice->getAnimation()->play("tianmishiguang");
     shade->addChild(notice);
     scene->addChild(shade);
+    // Combo banners keep clear of it while it shows.
+    _victoryNoticeUp = true;
+    moveComboBannersBelowNotice();
     shade->runAction(Sequence::create(
         DelayTime::create(0.4), CallFunc::create([] { Audio::getInstance()->playEffect(EFFECT_VICTORY_NOTICE); }),
-        DelayTime::create(1.4), RemoveSelf::create()));
+        DelayTime::create(1.4), CallFunc::create([this] { _victoryNoticeUp = false; }), RemoveSelf::create()));
 }
 
 void GameMenuLayer::addVictoryLayerStar(EventCustom* event) {

@@ -48,6 +48,8 @@ public:
     static constexpr int Z_MOVES_BUTTON = 99;
     static constexpr int Z_COIN_BUTTON = 98;
     static constexpr int TAG_VICTORY_STAR = 1001;
+    // The combo banners on the display.
+    static constexpr int TAG_COMBO_BANNER = 1010;
     static constexpr float RESULT_DELAY = 1.0f;
     // The prop menu's add-moves button.
     static constexpr const char* ADD_PROP_BUTTON = "CheckBox_daoju3";
@@ -110,6 +112,7 @@ public:
     void popVictoryOrDefeatLayer();
     void onEventCombo(engine::EventCustom* event);
     void comboNoticeDone();
+    void moveComboBannersBelowNotice();
     void updateCoin(int coins);
     void coinJumpActionDone(engine::Node* coin, int coins);
 
@@ -239,6 +242,8 @@ private:
     int _taskCount = 0;
     std::vector<hud::Task> _tasks;
     int _combo = 0;
+    // The victory banner shows; combo banners stand below it meanwhile.
+    bool _victoryNoticeUp = false;
     int _score = 0;
     hud::Grades _grades;
     int _level = 0;

@@ -21,6 +21,13 @@ namespace {
 constexpr const char* FONT = "arial";
 constexpr float DOTS_FONT_SIZE = 25;
 constexpr float TIP_FONT_SIZE = 20;
+// A tip wraps in a box of this width that grows upwards from its foot; a tip
+// too long for the room under the dots is set smaller, down to the least
+// size that still reads.
+constexpr float TIP_WIDTH = 400;
+constexpr engine::Vec2 TIP_FOOT{240, 24};
+constexpr float TIP_MAX_HEIGHT = 130;
+constexpr float TIP_MIN_FONT_SIZE = 14;
 constexpr std::array<const char*, 4> DOTS = {" ", " .", " ..", " ..."};
 constexpr const char* TIP_COUNT_KEY = "nots_num";
 constexpr const char* TIP_KEY = "nots_%d";
@@ -82,10 +89,13 @@ void GameLoadScene::addTip() {
     int pick = int(engine::Random::getInstance().lrand48() % count) + 1;
     char key[32];
     std::snprintf(key, sizeof key, TIP_KEY, pick);
-    auto* tip = engine::Label::createWithSystemFont(strings->get(key), FONT, TIP_FONT_SIZE, {400, 60},
+    auto* tip = engine::Label::createWithSystemFont(strings->get(key), FONT, TIP_FONT_SIZE, {TIP_WIDTH, 0},
                                                     engine::TextHAlignment::CENTER);
+    for (float size = TIP_FONT_SIZE; tip->getContentSize().height > TIP_MAX_HEIGHT && size > TIP_MIN_FONT_SIZE;)
+        tip->setSystemFontSize(--size);
     tip->setTextColor({255, 255, 255, 255});
-    tip->setPosition(240, 60);
+    tip->setAnchorPoint({0.5f, 0});
+    tip->setPosition(TIP_FOOT);
     _content->addChild(tip);
 }
 

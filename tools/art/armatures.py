@@ -99,19 +99,22 @@ def xingxing():
 
 
 def tianmi():
-    bones = [{"name": "rays", "display": "tianmi_rays.png", "opacity": 0},
-             {"name": "banner", "display": "tianmi_banner.png", "z": 2, "opacity": 0}]
+    # The game places the armature at (260, 500): the banner sits 20 points
+    # left of it, on the screen's middle, and never grows wider than 450
+    # points (360 x 1.25), so that it stays on the screen.
+    bones = [{"name": "rays", "display": "tianmi_rays.png", "x": -20, "opacity": 0},
+             {"name": "banner", "display": "tianmi_banner.png", "x": -20, "z": 2, "opacity": 0}]
     tracks = {
         "rays": [_key(0, scaleX=0.5, scaleY=0.5, opacity=0, easing="easeOut"),
                  _key(6, scaleX=1.0, scaleY=1.0, rotation=20, opacity=230),
                  _key(28, rotation=90, opacity=230), _key(33, rotation=100, opacity=0)],
-        "banner": [_key(0, scaleX=3.0, scaleY=3.0, opacity=0, easing="easeOut"),
+        "banner": [_key(0, scaleX=1.25, scaleY=1.25, opacity=0, easing="easeOut"),
                    _key(6, scaleX=0.9, scaleY=0.9, opacity=255),
                    _key(9, scaleX=1.05, scaleY=1.05), _key(12, scaleX=1.0, scaleY=1.0),
                    _key(28, scaleX=1.0, scaleY=1.0, opacity=255, easing="easeIn"),
-                   _key(33, scaleX=1.3, scaleY=1.3, opacity=0)],
+                   _key(33, scaleX=1.2, scaleY=1.2, opacity=0)],
     }
-    for k, (x, y, f0) in enumerate(((-150, 40, 6), (140, 50, 9), (-110, -50, 12), (160, -40, 15))):
+    for k, (x, y, f0) in enumerate(((-170, 40, 6), (120, 50, 9), (-130, -50, 12), (140, -40, 15))):
         name = "star%d" % k
         bones.append({"name": name, "display": "tianmi_star.png", "z": 1, "x": x, "y": y, "opacity": 0})
         tracks[name] = [_key(0, scaleX=0.2, scaleY=0.2, opacity=0), _key(f0, scaleX=0.2, scaleY=0.2, opacity=0,
