@@ -15,8 +15,9 @@ namespace daily {
 namespace {
 
 constexpr int N = 9;
-constexpr int MIN_COLOURS = 4;
-constexpr int COLOUR_CHOICES = 2;
+// Five colours: with four, cascades of specials come so often that the
+// board's resolution has been seen to stall (one autoplayed run in six).
+constexpr int COLOURS = 5;
 constexpr int MIN_SECONDS = 60;
 constexpr int SECONDS_STEP = 15;
 constexpr int SECONDS_CHOICES = 3;
@@ -60,7 +61,7 @@ using Shape = std::array<std::array<Square, N>, N>;
 using Colours = std::array<std::array<int, N>, N>;
 
 struct Draft {
-    int colours = MIN_COLOURS;
+    int colours = COLOURS;
     int seconds = MIN_SECONDS;
     Shape shape{};
     Colours colour{};
@@ -184,7 +185,6 @@ std::string levelText(int day) {
     std::string text;
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
         Draft d;
-        d.colours = MIN_COLOURS + random.below(COLOUR_CHOICES);
         d.seconds = MIN_SECONDS + SECONDS_STEP * random.below(SECONDS_CHOICES);
         d.shape = drawShape(random);
         drawColours(d, random);
@@ -192,8 +192,9 @@ std::string levelText(int day) {
         auto document = engine::parseJson(text, nullptr);
         if (document && checkPlayable(*document).empty()) return text;
     }
-    // Four colours on a whole board always leave a move in practice; the
-    // last draft stands rather than no level at all.
+    // Five colours on these shapes almost always leave a move, so the
+    // attempts do not run out in practice; if they did, the last draft
+    // would stand rather than no level at all.
     return text;
 }
 
