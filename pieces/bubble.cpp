@@ -15,15 +15,13 @@ constexpr float FLOAT_TENSION = 0;
 constexpr float LAUNCH_LEFT = 40;
 constexpr float LAUNCH_SPREAD = 400;
 constexpr float LAUNCH_MIN_SCALE = 0.5f;
-// lrand48 draws 31 bits: scaled by 2^-31 they give [0, 1).
-constexpr double LRAND48_SCALE = 1.0 / 2147483648.0;
 
 constexpr const char* KIND_FRAMES[BUBBLE_TYPE_COUNT] = {
     nullptr,           "Level_coin.png",  "UI_WIN_xin.png",     "ICON_chuizi.png",
     "ICON_mofabang.png", "ICON_huhuan.png", "ICON_jiabu.png", "ICON_xiyin.png",
 };
 
-double draw01() { return double(engine::Random::getInstance().lrand48()) * LRAND48_SCALE; }
+double draw01() { return engine::Random::getInstance().lrand48Fraction(); }
 
 }  // namespace
 

@@ -91,7 +91,7 @@ constexpr float POINTS_EASE = 3;
 constexpr float END_WAIT = 1.0f;
 
 // A fresh lrand48 draw over 2^31: a value in [0, 1).
-float unitDraw() { return float(double(Random::getInstance().lrand48()) / 2147483648.0); }
+float unitDraw() { return float(Random::getInstance().lrand48Fraction()); }
 
 }  // namespace
 

@@ -34,9 +34,6 @@ constexpr Point2 BLOCK_PICTURE_OFFSET{26, 26};
 // Draws of a landing square before the house takes any free square.
 constexpr int LANDING_DRAWS = 32;
 
-// lrand48 draws 31 bits: scaled by 2^-31 they give [0, 1).
-float unitDraw() { return float(double(Random::getInstance().lrand48()) / 2147483648.0); }
-
 int sign(int v) { return (v > 0) - (v < 0); }
 
 bool contains(const std::vector<Coord>& cells, Coord c) {
@@ -78,7 +75,7 @@ void ZacCell::shakeAct() {
 
 void ZacCell::jumpToCoord(Coord d) {
     _coord = d;
-    float t = LEAP_MIN_TIME + LEAP_SPREAD_TIME * unitDraw();
+    float t = LEAP_MIN_TIME + LEAP_SPREAD_TIME * float(Random::getInstance().lrand48Fraction());
     runAction(Sequence::create(
         Spawn::create(EaseInOut::create(MoveTo::create(t, board::squareCentre(d)), LEAP_EASE),
                       Sequence::create(ScaleTo::create(t / 2, LEAP_SCALE), ScaleTo::create(t / 2, 1.0f))),

@@ -27,6 +27,8 @@ long Random::lrand48() { return long(next() >> 17); }
 
 int Random::rand() { return int(lrand48() % (long(RAND_MAX) + 1)); }
 
+double Random::lrand48Fraction() { return double(lrand48()) / 2147483648.0; }
+
 float Random::random01() { return float(double(next() >> 24) / double(1ULL << 24)); }
 
 int Random::randomInt(int lo, int hi) {

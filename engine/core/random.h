@@ -28,6 +28,9 @@ public:
     int rand();
     // A float in [0, 1).
     float random01();
+    // One lrand48() draw scaled by 2^-31: a value in [0, 1), as the game's
+    // "lrand48() x 2^-31" draws are written.
+    double lrand48Fraction();
     // An int in [lo, hi], both included.
     int randomInt(int lo, int hi);
     template <class T>
