@@ -87,6 +87,15 @@ void tellAboutTheProfileStore() {
     }
 }
 
+// Saving that fails during play (another program holds the file, the disk
+// is full) keeps the game going on what it has; the player is told once.
+void tellWhenSavingFails() {
+    engine::KeyValueStore::getInstance().setSavingFailedObserver([](const std::string&) {
+        engine::showMessageBox("", "Your progress cannot be saved right now. The game goes on and will try again "
+                                   "when it closes.");
+    });
+}
+
 }  // namespace
 
 std::unique_ptr<engine::ApplicationDelegate> createApplicationDelegate() { return std::make_unique<AppDelegate>(); }
@@ -112,6 +121,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!first) return false;
     director.runWithScene(first);
     tellAboutTheProfileStore();
+    tellWhenSavingFails();
     return true;
 }
 

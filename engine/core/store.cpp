@@ -246,16 +246,54 @@ Outcome inspect(const std::string& path, int flags, sqlite3** out, std::string* 
     return outcome;
 }
 
-Outcome openChecked(const std::string& path, sqlite3** out, std::string* fault) {
+// A failure of writing beside the file or into it (a folder we may not
+// write, a full disk), not of reading it or of another process holding it.
+bool isWriteFailure(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_FULL ||
+           primary == SQLITE_CANTOPEN;
+}
+
+// A copy of the file and its write-ahead log in a new temporary folder,
+// where the log can be replayed into it; nullopt when no copy could be made.
+std::optional<fs::path> copyToTemporaryFolder(const std::string& path) {
+    std::error_code error;
+    fs::path folder = fs::temp_directory_path(error);
+    if (error) return std::nullopt;
+    std::string pattern = (folder / "tidepool-profile-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return std::nullopt;
+    fs::path copy = fs::path(pattern) / "profile.db";
+    fs::copy_file(path, copy, error);
+    if (!error && fs::exists(path + "-wal")) fs::copy_file(path + "-wal", copy.string() + "-wal", error);
+    if (error) {
+        fs::remove_all(pattern, error);
+        return std::nullopt;
+    }
+    return copy;
+}
+
+// `copy` set when the connection is open on a temporary copy, whose folder
+// the caller removes once it has read it.
+Outcome openChecked(const std::string& path, sqlite3** out, std::string* fault, std::optional<fs::path>* copy) {
     *out = nullptr;
     int code = SQLITE_OK;
     Outcome outcome = inspect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, out, fault, &code);
     if (outcome == Outcome::ReadOnly) outcome = inspect(path, SQLITE_OPEN_READONLY, out, fault, &code);
-    // Reading a write-ahead-logged file needs its index file beside it; in a
-    // folder we may not write, the file can only be read as it stands.
-    if (outcome == Outcome::Unusable && code == SQLITE_READONLY_DIRECTORY)
-        outcome = inspect(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, out, fault, &code);
-    return outcome;
+    std::error_code error;
+    if (outcome != Outcome::Unusable || !isWriteFailure(code) || !fs::is_regular_file(path, error)) return outcome;
+    // Reading a write-ahead-logged file needs its index file beside it, and
+    // replaying its log writes: where nothing may be written the player's
+    // data is read from a copy made elsewhere, or else from the file as it
+    // stands, without the writes still in its log.
+    if ((*copy = copyToTemporaryFolder(path))) {
+        std::string copyFault;
+        int copyCode = SQLITE_OK;
+        if (inspect((*copy)->string(), SQLITE_OPEN_READWRITE, out, &copyFault, &copyCode) == Outcome::Ready)
+            return Outcome::ReadOnly;
+        fs::remove_all((*copy)->parent_path(), error);
+        copy->reset();
+    }
+    return inspect(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, out, fault, &code);
 }
 
 bool anyFileExists(const std::string& base) {
@@ -334,6 +372,27 @@ private:
 
 }  // namespace
 
+// A store in memory holding what `from` holds (an empty profile without
+// `from`), or null when it cannot be made or `from` cannot be read whole.
+sqlite3* KeyValueStore::copyIntoMemory(sqlite3* from) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    bool ready = false;
+    if (from) {
+        sqlite3_backup* backup = sqlite3_backup_init(db, "main", from, "main");
+        ready = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        sqlite3_backup_finish(backup);
+    } else {
+        ready = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (ready) return db;
+    sqlite3_close(db);
+    return nullptr;
+}
+
 KeyValueStore& KeyValueStore::getInstance() {
     static KeyValueStore instance;
     return instance;
@@ -347,6 +406,7 @@ bool KeyValueStore::open(const std::string& path) {
     _setAside.reset();
     std::string fault = "no file name given";
     sqlite3* db = nullptr;
+    std::optional<fs::path> copy;
     Outcome outcome = Outcome::Unusable;
     std::error_code error;
     fs::file_status status = path.empty() ? fs::file_status() : fs::status(path, error);
@@ -355,7 +415,7 @@ bool KeyValueStore::open(const std::string& path) {
     } else if (!path.empty()) {
         fs::path folder = fs::path(path).parent_path();
         if (!folder.empty()) fs::create_directories(folder, error);  // a failure shows up as the open's own error
-        outcome = openChecked(path, &db, &fault);
+        outcome = openChecked(path, &db, &fault, &copy);
     }
     if (outcome == Outcome::Damaged) {
         std::string moveError;
@@ -369,7 +429,7 @@ bool KeyValueStore::open(const std::string& path) {
         _setAside = aside;
         log("store: %s is damaged (%s); moved it to %s and started a new profile", path.c_str(), fault.c_str(),
             aside->c_str());
-        outcome = openChecked(path, &db, &fault);
+        outcome = openChecked(path, &db, &fault, &copy);
     }
     if (outcome == Outcome::Ready) {
         if (useFile(db)) return true;
@@ -384,6 +444,7 @@ bool KeyValueStore::open(const std::string& path) {
     }
     useMemory(db);
     if (db) sqlite3_close(db);
+    if (copy) fs::remove_all(copy->parent_path(), error);
     return false;
 }
 
@@ -396,27 +457,9 @@ bool KeyValueStore::useFile(sqlite3* db) {
 }
 
 void KeyValueStore::useMemory(sqlite3* copyFrom) {
-    auto openMemory = [] {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) return db;
-        sqlite3_close(db);
-        return static_cast<sqlite3*>(nullptr);
-    };
-    sqlite3* db = openMemory();
-    bool copied = false;
-    if (db && copyFrom) {
-        sqlite3_backup* backup = sqlite3_backup_init(db, "main", copyFrom, "main");
-        copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
-        sqlite3_backup_finish(backup);
-        if (!copied) {  // start from nothing rather than from part of a copy
-            sqlite3_close(db);
-            db = openMemory();
-        }
-    }
-    if (db && !copied && sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        db = nullptr;
-    }
+    sqlite3* db = copyFrom ? copyIntoMemory(copyFrom) : nullptr;
+    // Start from nothing rather than from part of a copy.
+    if (!db) db = copyIntoMemory(nullptr);
     if (!db) return;
     _db = db;
     _persistent = false;
@@ -445,9 +488,31 @@ bool KeyValueStore::prepareStatements() {
     return true;
 }
 
+// The session went on in memory after the file failed: one try, at the end,
+// to put all of it into the file (the lock may be gone, space freed).
+void KeyValueStore::saveSessionIntoFile() {
+    _unsavedSession = false;
+    sqlite3* file = nullptr;
+    int rc = sqlite3_open_v2(_path.c_str(), &file, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(file, kBusyTimeoutMs);
+        sqlite3_backup* backup = sqlite3_backup_init(file, "main", _db, "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(file);
+        int finished = sqlite3_backup_finish(backup);
+        if (rc == SQLITE_DONE) rc = finished;
+    }
+    if (rc == SQLITE_OK) log("store: saved this session's progress to %s after all", _path.c_str());
+    else log("store: this session's progress could not be saved to %s: %s", _path.c_str(), describeError(file, rc).c_str());
+    sqlite3_close(file);
+}
+
 void KeyValueStore::close() {
     if (!_db) return;
     rollbackAll();
+    if (_unsavedSession) saveSessionIntoFile();
+    _savingFailedTold = false;
+    _journal.clear();
+    _savepoints.clear();
     _groupDepth = 0;
     _groupFailed = false;
     _flushPending = false;
@@ -539,31 +604,101 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
 
 bool KeyValueStore::hasKey(const std::string& key) const { return read(key).has_value(); }
 
-void KeyValueStore::write(const std::string& key, Type type,
-                          const std::function<int(sqlite3_stmt*, int)>& bindValue) {
+// A write or removal, kept while a group is open so that the group can be
+// carried over to the store in memory if the file fails under it.
+struct KeyValueStore::Op {
+    std::string key;
+    Type type = Type::Bool;
+    std::function<int(sqlite3_stmt*, int)> bindValue;  // empty: a removal
+};
+
+int KeyValueStore::apply(const Op& op) {
+    sqlite3_stmt* statement = op.bindValue ? _upsert : _delete;
+    StatementUse use(statement);
+    sqlite3_bind_text(statement, 1, op.key.data(), int(op.key.size()), SQLITE_TRANSIENT);
+    if (op.bindValue) {
+        sqlite3_bind_int(statement, 2, int(op.type));
+        op.bindValue(statement, 3);
+    }
+    return sqlite3_step(statement);
+}
+
+void KeyValueStore::perform(Op op) {
     if (!_db) {
-        log("store: no store is open; %s was not saved", key.c_str());
+        log("store: no store is open; %s was not saved", op.key.c_str());
         return;
     }
     // The group will roll back anyway; a later write must not reach the file
     // on its own.
     if (_groupFailed) return;
-    StatementUse use(_upsert);
-    sqlite3_bind_text(_upsert, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(_upsert, 2, int(type));
-    bindValue(_upsert, 3);
-    int rc = sqlite3_step(_upsert);
-    if (rc == SQLITE_DONE) return;
-    log("store: cannot save %s to %s: %s", key.c_str(), _path.c_str(), describeError(_db, rc).c_str());
+    int rc = apply(op);
+    if (rc == SQLITE_DONE) {
+        if (_groupDepth > 0) _journal.push_back(std::move(op));
+        return;
+    }
+    std::string reason = describeError(_db, rc);
+    if (_persistent && moveToMemory(reason) && apply(op) == SQLITE_DONE) {
+        if (_groupDepth > 0) _journal.push_back(std::move(op));
+        return;
+    }
+    log("store: cannot %s %s in %s: %s", op.bindValue ? "save" : "remove", op.key.c_str(), _path.c_str(),
+        reason.c_str());
     if (_groupDepth > 0) _groupFailed = true;
 }
 
+bool KeyValueStore::moveToMemory(const std::string& reason) {
+    // The file keeps what it had before the open group; the group goes on in
+    // memory from there.
+    rollbackAll();
+    sqlite3* memory = copyIntoMemory(_db);
+    if (!memory) {
+        // Not even readable now (another process holds it whole): writes
+        // fail, and fail at once rather than each waiting for the lock.
+        sqlite3_busy_timeout(_db, 0);
+        tellSavingFailed(reason);
+        return false;
+    }
+    for (sqlite3_stmt** slot : {&_selectOne, &_selectAll, &_upsert, &_delete}) {
+        sqlite3_finalize(*slot);
+        *slot = nullptr;
+    }
+    sqlite3_close(_db);
+    _db = memory;
+    _persistent = false;
+    _unsavedSession = true;
+    if (!prepareStatements()) {
+        close();
+        return false;
+    }
+    tellSavingFailed(reason);
+    if (_groupDepth == 0) return true;
+    // Re-open the group, its savepoints where they stood, and redo its writes.
+    if (sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    size_t mark = 0;
+    for (size_t i = 0; i <= _journal.size(); ++i) {
+        while (mark < _savepoints.size() && _savepoints[mark] == i) {
+            if (sqlite3_exec(_db, "SAVEPOINT nested", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+            ++mark;
+        }
+        if (i < _journal.size() && apply(_journal[i]) != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
+void KeyValueStore::tellSavingFailed(const std::string& reason) {
+    if (_savingFailedTold) return;
+    _savingFailedTold = true;
+    log("store: cannot save to %s (%s); the game goes on in memory and saves when it ends, if it can then",
+        _path.c_str(), reason.c_str());
+    if (_savingFailedObserver) _savingFailedObserver(reason);
+}
+
 void KeyValueStore::setBool(const std::string& key, bool value) {
-    write(key, Type::Bool, [value](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value ? 1 : 0); });
+    perform({key, Type::Bool, [value](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value ? 1 : 0); }});
 }
 
 void KeyValueStore::setInt(const std::string& key, int value) {
-    write(key, Type::Int, [value](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value); });
+    perform({key, Type::Int, [value](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value); }});
 }
 
 void KeyValueStore::setFloat(const std::string& key, float value) {
@@ -571,24 +706,16 @@ void KeyValueStore::setFloat(const std::string& key, float value) {
         log("store: refusing to save %s: %s is not a finite number", key.c_str(), floatText(value).c_str());
         return;
     }
-    write(key, Type::Float, [value](sqlite3_stmt* s, int i) { return sqlite3_bind_double(s, i, double(value)); });
+    perform({key, Type::Float, [value](sqlite3_stmt* s, int i) { return sqlite3_bind_double(s, i, double(value)); }});
 }
 
 void KeyValueStore::setString(const std::string& key, const std::string& value) {
-    write(key, Type::String, [&value](sqlite3_stmt* s, int i) {
-        return sqlite3_bind_text(s, i, value.data(), int(value.size()), SQLITE_TRANSIENT);
-    });
+    perform({key, Type::String, [value](sqlite3_stmt* s, int i) {
+                 return sqlite3_bind_text(s, i, value.data(), int(value.size()), SQLITE_TRANSIENT);
+             }});
 }
 
-void KeyValueStore::removeKey(const std::string& key) {
-    if (!_db || _groupFailed) return;
-    StatementUse use(_delete);
-    sqlite3_bind_text(_delete, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(_delete);
-    if (rc == SQLITE_DONE) return;
-    log("store: cannot remove %s from %s: %s", key.c_str(), _path.c_str(), describeError(_db, rc).c_str());
-    if (_groupDepth > 0) _groupFailed = true;
-}
+void KeyValueStore::removeKey(const std::string& key) { perform({key, Type::Bool, {}}); }
 
 // The outermost group is a transaction that takes the write lock at once
 // (so its commit cannot meet a lock), nested groups are savepoints, so that
@@ -596,10 +723,20 @@ void KeyValueStore::removeKey(const std::string& key) {
 bool KeyValueStore::atomically(const std::function<void()>& writes) {
     if (!_db || _groupFailed) return false;
     bool outermost = _groupDepth == 0;
-    if (!execute(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested")) {
+    if (outermost) {
+        _journal.clear();
+        _savepoints.clear();
+    }
+    const char* begin = outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested";
+    int rc = sqlite3_exec(_db, begin, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && outermost && _persistent && moveToMemory(describeError(_db, rc)))
+        rc = sqlite3_exec(_db, begin, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        log("store: \"%s\" failed on %s: %s", begin, _path.c_str(), describeError(_db, rc).c_str());
         if (!outermost) _groupFailed = true;
         return false;
     }
+    if (!outermost) _savepoints.push_back(_journal.size());
     ++_groupDepth;
     try {
         writes();
@@ -610,20 +747,35 @@ bool KeyValueStore::atomically(const std::function<void()>& writes) {
             rollbackAll();
             _groupFailed = false;
             _flushPending = false;
-        } else if (!execute("ROLLBACK TO nested") || !execute("RELEASE nested")) {
-            _groupFailed = true;
+            _journal.clear();
+        } else {
+            _journal.resize(_savepoints.back());
+            _savepoints.pop_back();
+            if (!execute("ROLLBACK TO nested") || !execute("RELEASE nested")) _groupFailed = true;
         }
         throw;
     }
     if (!_db) return false;
-    --_groupDepth;
     if (!outermost) {
+        --_groupDepth;
+        _savepoints.pop_back();
         if (!_groupFailed && !execute("RELEASE nested")) _groupFailed = true;
         return !_groupFailed;
     }
-    bool committed = !_groupFailed && execute("COMMIT");
+    bool committed = false;
+    if (!_groupFailed) {
+        rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+        // A commit the file refuses (a full disk) is carried over to memory
+        // with the whole group, still open while it is redone.
+        if (rc != SQLITE_OK && _persistent && moveToMemory(describeError(_db, rc)))
+            rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+        committed = rc == SQLITE_OK;
+        if (!committed) log("store: cannot commit to %s: %s", _path.c_str(), describeError(_db, rc).c_str());
+    }
+    --_groupDepth;
     if (!committed) rollbackAll();
     _groupFailed = false;
+    _journal.clear();
     if (_flushPending) {
         _flushPending = false;
         flush();

@@ -89,14 +89,31 @@ public:
     // Every key in key order (byte order), for dumps.
     std::vector<Entry> getAll() const;
 
+    // Called once, with the reason, when saving fails during play (the file
+    // locked by another process, a full disk): the game goes on with what it
+    // had and everything written since, in memory, and `close` tries once to
+    // save it all into the file. The game tells the player.
+    void setSavingFailedObserver(std::function<void(const std::string& reason)> observer) {
+        _savingFailedObserver = std::move(observer);
+    }
+    // Whether this session's progress lives only in memory so far.
+    bool hasUnsavedSession() const { return _unsavedSession; }
+
 private:
     struct Stored;
+    struct Op;
 
     KeyValueStore() = default;
     bool useFile(sqlite3* db);
     void useMemory(sqlite3* copyFrom);
+    static sqlite3* copyIntoMemory(sqlite3* from);
     bool prepareStatements();
-    void write(const std::string& key, Type type, const std::function<int(sqlite3_stmt*, int)>& bindValue);
+    int apply(const Op& op);
+    void perform(Op op);
+    // Carries the store, and an open group with its writes, over to memory.
+    bool moveToMemory(const std::string& reason);
+    void tellSavingFailed(const std::string& reason);
+    void saveSessionIntoFile();
     std::optional<Stored> read(const std::string& key) const;
     bool execute(const char* sql);
     void rollbackAll();
@@ -114,6 +131,13 @@ private:
     // group rolls back instead of committing half of it.
     bool _groupFailed = false;
     bool _flushPending = false;
+    // The writes of the open group, and where each open savepoint began
+    // among them: what `moveToMemory` redoes.
+    std::vector<Op> _journal;
+    std::vector<size_t> _savepoints;
+    bool _unsavedSession = false;
+    bool _savingFailedTold = false;
+    std::function<void(const std::string&)> _savingFailedObserver;
 };
 
 }  // namespace engine

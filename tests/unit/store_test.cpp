@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -285,17 +286,39 @@ TEST_F(StoreTest, NestedGroupsCommitAtTheOutermostAndRollBackOnException) {
     EXPECT_EQ(store().getInt("hp", 0), 25);
 }
 
-TEST_F(StoreTest, GroupThatCannotTakeTheLockWritesNothing) {
+// Saving fails during play: the file locked by another copy of the game.
+// The purchase is not dropped, later writes do not wait for the lock each,
+// the game is told once, and the session is saved when the store closes if
+// the file can be written by then.
+TEST_F(StoreTest, LockDuringPlayCarriesTheSessionOverToMemory) {
     writeProfile(10);
     ASSERT_TRUE(store().open(path));
-    RawConnection other(path);
-    ASSERT_TRUE(other.run("BEGIN IMMEDIATE"));
+    std::vector<std::string> told;
+    store().setSavingFailedObserver([&](const std::string& reason) { told.push_back(reason); });
+    std::optional<RawConnection> other(std::in_place, path);
+    ASSERT_TRUE(other->run("BEGIN IMMEDIATE"));
     bool ran = false;
-    EXPECT_FALSE(store().atomically([&] { ran = true; }));
-    EXPECT_FALSE(ran);
-    ASSERT_TRUE(other.run("COMMIT"));
-    EXPECT_TRUE(store().atomically([&] { store().setInt("coin", 11); }));
-    EXPECT_EQ(store().getInt("coin", 0), 11);
+    EXPECT_TRUE(store().atomically([&] {
+        ran = true;
+        store().setInt("coin", store().getInt("coin", 0) - 3);
+        store().atomically([] { KeyValueStore::getInstance().setInt("prop_hammer", 1); });
+    }));
+    EXPECT_TRUE(ran);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) store().setInt("counter", i);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << "writes wait for the lock";
+    EXPECT_EQ(store().getInt("coin", 0), 7);
+    EXPECT_EQ(store().getInt("prop_hammer", 0), 1);
+    EXPECT_EQ(store().getString("wx_nickname", ""), "pearl");
+    EXPECT_TRUE(store().hasUnsavedSession());
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_TRUE(other->run("COMMIT"));
+    other.reset();
+    store().setSavingFailedObserver(nullptr);
+    reopen();
+    EXPECT_EQ(store().getInt("coin", 0), 7);
+    EXPECT_EQ(store().getInt("prop_hammer", 0), 1);
+    EXPECT_EQ(store().getInt("counter", 0), 19);
 }
 
 // One report of the writer child: a write or a group it saw complete.
@@ -541,23 +564,26 @@ TEST_F(StoreTest, StoreThatCannotBeCreatedRunsInMemory) {
 namespace {
 
 // Leaves `coin` in the write-ahead log of `path`, not yet in the file
-// itself: the writer is killed before it can checkpoint.
+// itself: the writer dies before it can checkpoint.
 void leavePendingWrite(const std::string& path, int coin) {
     pid_t child = fork();
     if (child == 0) {
+        setLogEnabled(false);
         KeyValueStore::getInstance().open(path);
         KeyValueStore::getInstance().setInt("coin", coin);
-        _exit(0);  // no close, no checkpoint
+        _exit(0);
     }
     int status = 0;
     waitpid(child, &status, 0);
 }
 
-// Runs `body` in a child that cannot grow any file, as on a full disk;
-// the child's exit status is `body`'s answer.
-bool onFullDisk(const std::function<bool()>& body) {
+// Runs `body` in a child that cannot grow any file, as on a full disk, after
+// `before` has run there with room; true when both answered true.
+bool onFullDisk(const std::function<bool()>& body, const std::function<bool()>& before = [] { return true; }) {
     pid_t child = fork();
     if (child == 0) {
+        setLogEnabled(false);
+        if (!before()) _exit(1);
         signal(SIGXFSZ, SIG_IGN);
         rlimit none{0, 0};
         setrlimit(RLIMIT_FSIZE, &none);
@@ -570,26 +596,59 @@ bool onFullDisk(const std::function<bool()>& body) {
 
 }  // namespace
 
-TEST_F(StoreTest, ExperimentFullDisk) {
+// A profile that can be read but not written opens read-only with the
+// player's data, the writes still in its log included where they can be
+// read, and the file stays as it was.
+TEST_F(StoreTest, ReadableButUnwritableProfileOpensWithThePlayersData) {
     writeProfile(42);
     leavePendingWrite(path, 43);
-    for (auto& e : fs::directory_iterator(dir)) fprintf(stderr, "%s %ju\n", e.path().c_str(), (uintmax_t)fs::file_size(e.path()));
-    EXPECT_TRUE(onFullDisk([&] {
-        setLogSink(nullptr);
-        bool ok = store().open(path);
-        fprintf(stderr, "open %d persistent %d coin %d\n", ok, store().isPersistent(), store().getInt("coin", -1));
-        store().setInt("coin", 44);
-        fprintf(stderr, "coin now %d\n", store().getInt("coin", -1));
-        store().close();
-        return true;
-    }));
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+    std::optional<std::string> before = readBytes(path), log = readBytes(path + "-wal");
     {
         HonourFilePermissions honour;
+        ASSERT_TRUE(honour.works());
+        fs::remove(path + "-shm");  // as after a reboot
         chmod(dir.c_str(), 0500);
-        setLogSink(nullptr);
-        bool ok = store().open(path);
-        fprintf(stderr, "ro folder: open %d persistent %d coin %d\n", ok, store().isPersistent(), store().getInt("coin", -1));
+        EXPECT_FALSE(store().open(path));
+        EXPECT_FALSE(store().isPersistent());
+        EXPECT_EQ(store().getInt("coin", -1), 43) << "a pending write in a read-only folder";
+        EXPECT_EQ(store().getString("wx_nickname", ""), "pearl");
         store().close();
         chmod(dir.c_str(), 0700);
     }
+    EXPECT_TRUE(holdsBytes(path, before));
+    EXPECT_TRUE(holdsBytes(path + "-wal", log));
+    // A full disk on the first write: the file as it stands, and the game plays.
+    EXPECT_TRUE(onFullDisk([this] {
+        bool opened = store().open(path);
+        int coin = store().getInt("coin", -1);
+        store().setInt("coin", 44);
+        bool plays = store().getInt("coin", -1) == 44;
+        store().close();
+        return !opened && coin >= 42 && plays;
+    }));
+    EXPECT_TRUE(holdsBytes(path, before));
+    EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+}
+
+// A disk that fills up during play: a purchase made then is kept for the
+// session, whole, and the file keeps what it had.
+TEST_F(StoreTest, FullDiskDuringPlayKeepsThePurchaseWhole) {
+    writeProfile(5000);
+    EXPECT_TRUE(onFullDisk([this] {
+        int told = 0;
+        store().setSavingFailedObserver([&](const std::string&) { ++told; });
+        bool paid = store().atomically([] {
+            KeyValueStore& s = KeyValueStore::getInstance();
+            for (int i = 0; i < 200; ++i) s.setString("receipt_" + std::to_string(i), std::string(100, 'r'));
+            s.setInt("coin", s.getInt("coin", 0) - 2000);
+            s.setInt("prop_hammer", 1);
+        });
+        bool kept = store().getInt("coin", 0) == 3000 && store().getInt("prop_hammer", 0) == 1;
+        store().close();
+        return paid && kept && told == 1;
+    }, [this] { return store().open(path); }));
+    ASSERT_TRUE(store().open(path));
+    EXPECT_EQ(store().getInt("coin", 0), 5000);
+    EXPECT_FALSE(store().hasKey("prop_hammer"));
 }
