@@ -17,6 +17,7 @@
 #include "engine/core/ease.h"
 #include "engine/core/event.h"
 #include "engine/core/random.h"
+#include "pieces/boss.h"
 #include "shell/sdk_func.h"
 
 using namespace engine;
@@ -259,10 +260,12 @@ void GameLayer::addVictoryPopLayer() {
 
 void GameLayer::onEventVictoryHideMain(EventCustom*) {
     _boardNode->runAction(Sequence::create(FadeOut::create(HIDE_TIME), CallFunc::create([this] { addVictoryPopLayer(); })));
-    // The boss stands on the board node, whose opacity cascades: it fades
-    // with it. The bombers fade on their own.
+    // The bombers stand on the layer and fade on their own; the boss fades
+    // with the board node, and with a fade of its own as well, so that it
+    // is gone even when a jump's fade-in is still running on it.
     if (GameMap::getInstance()->isBombMode())
         for (Node* bomber : _bombers) bomber->runAction(FadeOut::create(HIDE_TIME));
+    if (_boss) _boss->runAction(FadeOut::create(HIDE_TIME));
 }
 
 void GameLayer::hurryEnding() { paceEnding(ENDING_HURRIED_SCALE); }

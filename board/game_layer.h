@@ -17,9 +17,9 @@
 //                  back, the bomb mode's bombers
 //   props.cpp      the props on the board: hammer, swap, magic stick, convert
 //   zac.cpp        the Zac home's squares, where zacs stand, the hammer on one
+//   boss.cpp       the boss: set-up, its turn between moves, its jump, hits
 //   bonus.cpp      the pre-level bonuses that act on pieces
 //   dump.cpp       what the board tells the harness
-//   seams.cpp      stand-ins for what is not built yet: the boss
 // Beside it, the pure rules that need no nodes: rules, match_grid,
 // hint_rules, refill, invariants, tile_code, game_map (the level file).
 #include <array>
@@ -275,21 +275,28 @@ public:
     int getBombPiecesCollected() const { return _bombPiecesCollected; }
     bool isGreyPhase() const { return _greyFlag; }
     const engine::RefVector<engine::Node>& getBombers() const { return _bombers; }
+    void onEventAutoMoveCellDone(engine::EventCustom* event);
+    void onEventToGrey(engine::EventCustom* event);
+    // The Zac home still has work of its own to finish before the board rests.
+    bool isZacBusy() const;
+    // A zac that is out stands on c (Zac::inZacCell).
+    bool inZacHome(Coord c) const;
+
+    // --- the boss (boss.cpp) ----------------------------------------------
     bool checkBeSideBoss(Coord c) const;
     void bossMove();
     void callbackUpdateCrushCellNum(int n) { _crushedCount += n; }
-    void onEventAutoMoveCellDone(engine::EventCustom* event);
-    void onEventToGrey(engine::EventCustom* event);
-    // The boss's turn between moves: true when it jumps now (the settle
-    // check then waits for its call back), else it acts in place.
+    // The boss's turn between moves: true while the settle check is to wait
+    // for a jump (its after-move callback resumes the check), else the boss
+    // has acted in place, once a move.
     bool bossTurn();
-    // The Zac home still has work of its own to finish before the board rests.
-    bool isZacBusy() const;
-    // Seams to the creatures: a zac that is out stands on c (Zac::inZacCell);
-    // the boss takes damage (Boss::hurt); the boss's anchor square now.
-    bool inZacHome(Coord c) const;
+    // The boss takes damage (Boss::hurt).
     void hurtBoss(int damage);
+    // The boss's anchor square now (the level's until a boss exists).
     Coord getBossCoord() const;
+    // Whether a jump may cover square c: board ground that admits pieces,
+    // with no overlay, ice block, key, stone or zac on it, or the boss's own.
+    bool bossMayCover(Coord c) const;
 
     // --- the Zac home (zac.cpp) -------------------------------------------
     // The hammer's hit on square c, passed on to the Zac home (a zac that is
@@ -331,6 +338,8 @@ protected:
     // Set-up steps that depend on creatures built elsewhere.
     void createBomber();
     void createBoss();
+    // A jump's after-move callback: the board goes on once its wave is down.
+    void bossMoveDone();
     // Finds the level's Zac home, builds it and gives it its squares.
     void createZacHome();
     void createTap(Coord c, Point2 centre);
@@ -475,6 +484,10 @@ protected:
     Boss* _boss = nullptr;  // a child of the board node, or null
     Coord _bossAnchor;
     int _lastBossStep = -1;
+    // Steps left when the boss last acted in place; it acts once a move.
+    int _lastBossActStep = -1;
+    // From a jump's scheduling to its after-move callback.
+    bool _bossJumping = false;
     int _tapCount = 0;
     engine::RefPtr<engine::Animation> _crushAnimation;
     CellColor _lastNewColor = ColorNone;

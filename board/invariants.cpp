@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "board/game_layer.h"
+#include "board/game_map.h"
+#include "board/tile_code.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -35,6 +37,13 @@ std::vector<std::string> findBoardFaults(const GameLayer& board) {
             faults.push_back("a crushed piece stays in the map on " + key);
         if (cell->getParent() != board.getBoardNode())
             faults.push_back("the piece under " + key + " is not on the board");
+        Coord c = cell->getCoord();
+        if (board::isOnBoard(c)) {
+            CoordType v = GameMap::getInstance()->getTileMapValue(c.x, c.y);
+            if (!tile::admitsPiece(tile::roleOf(v)))
+                faults.push_back("a piece stands on " + squareName(c) + ", which admits none (code " +
+                                 std::to_string(v) + ")");
+        }
     }
     for (engine::Node* child : board.getBoardNode()->getChildren()) {
         auto* cell = dynamic_cast<Cell*>(child);

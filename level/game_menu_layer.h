@@ -17,8 +17,8 @@
 //   game_menu_time.cpp    time mode: seconds for moves, the countdown
 //   game_menu_bonus.cpp   the pre-level bonus: moves or seconds flown in,
 //                         the score bonus and its notice
-//   game_menu_modes.cpp   boss and bomb modes
 //   game_menu_bomb.cpp    the bomb mode's banner and task popup goal
+//   game_menu_boss.cpp    boss mode: the boss's death orders the victory
 #include <array>
 #include <string>
 #include <vector>
@@ -161,7 +161,7 @@ public:
     void propAddMoveDone(engine::Node* icon, int n);
     void randomPropScore(int percent);
 
-    // --- boss and bomb modes (game_menu_modes.cpp) ---------------------------------
+    // --- boss mode (game_menu_boss.cpp) ----------------------------------------------
     void onEventBossDead(engine::EventCustom* event);
 
     // --- what others read -------------------------------------------------------

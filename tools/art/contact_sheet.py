@@ -303,7 +303,7 @@ def compose(atlas):
     for stem in ["star_yellow_selected", "star_pink_happy_row", "star_red_happy_col",
                  "star_green_angry", "star_zombie_eat", "star_shark_eat", "star_shark_selected",
                  "cell_arrow", "cell_crush_tll", "sanxiao", "line_crush", "lv_map_qipao", "hole",
-                 "zac_home_0", "zac_home_1", "boss_laugh", "lv_map_pangxie"]:
+                 "zac_home_0", "zac_home_1", "boss_laugh", "boss_angry", "lv_map_pangxie"]:
         frames = atlas.anim(stem)
         if not frames:
             continue

@@ -299,11 +299,19 @@ BOSS = S.rgb("#5a6fd6")
 
 def boss(mood, phase=0.0):
     """The boss: a big crowned anglerfish with a glowing lure. Moods: laugh
-    (with phase for the animation) and hurt."""
+    (with phase for the animation), hurt, and angry (with phase: it flushes
+    red, trembles and fumes)."""
+    angry = mood == "angry"
+    # The flush rises to its full red and sinks back over the animation.
+    flush = math.sin(phase * math.pi) if angry else 0.0
+
     def fn(ctx, w, h):
         cx, cy = w / 2, h / 2 + 6
         bounce = 3 * math.sin(phase * 2 * math.pi) if mood == "laugh" else 0
         cy -= bounce
+        if angry:
+            cx += 2.0 * math.sin(phase * 6 * math.pi)
+        body = S.mix(BOSS, ANGRY_RED, 0.65 * flush) if angry else BOSS
         S.drop_shadow(ctx, cx + 3, h - 8, 44, 6, 0.3)
         # tail
         ctx.new_path()
@@ -311,7 +319,7 @@ def boss(mood, phase=0.0):
         ctx.line_to(cx + 58, cy - 18)
         ctx.curve_to(cx + 54, cy - 4, cx + 54, cy + 4, cx + 58, cy + 18)
         ctx.close_path()
-        S.fill_shaded(ctx, cx + 50, cy, 16, S.darker(BOSS, 0.1))
+        S.fill_shaded(ctx, cx + 50, cy, 16, S.darker(body, 0.1))
         S.outline(ctx, S.LINE * 1.4)
         # body
         ctx.new_path()
@@ -320,10 +328,10 @@ def boss(mood, phase=0.0):
         ctx.scale(44, 38)
         ctx.arc(0, 0, 1, 0, 2 * math.pi)
         ctx.restore()
-        S.fill_shaded(ctx, cx, cy, 44, BOSS)
+        S.fill_shaded(ctx, cx, cy, 44, body)
         S.outline(ctx, S.LINE * 1.5)
         # spots
-        S.set_colour(ctx, S.with_alpha(S.lighter(BOSS, 0.45), 0.7))
+        S.set_colour(ctx, S.with_alpha(S.lighter(body, 0.45), 0.7))
         for (x, y, r) in ((18, -20, 4), (28, -8, 3), (24, 8, 2.5)):
             ctx.new_path()
             ctx.arc(cx + x, cy + y, r, 0, 2 * math.pi)
@@ -354,6 +362,8 @@ def boss(mood, phase=0.0):
         ctx.close_path()
         S.fill_shaded(ctx, cx + 8, cy - 42, 12, S.GOLD)
         S.outline(ctx, 1.8)
+        if angry:
+            _boss_steam(ctx, cx, cy, phase)
         # eyes
         if mood == "hurt":
             for ex in (cx - 20, cx + 2):
@@ -371,6 +381,9 @@ def boss(mood, phase=0.0):
             S.set_colour(ctx, S.rgb("#bff0ff"))
             ctx.fill_preserve()
             S.outline(ctx, 1.3)
+        elif angry:
+            _boss_angry_face(ctx, cx, cy)
+            return
         else:
             for ex in (cx - 20, cx + 2):
                 ctx.new_path()
@@ -415,6 +428,60 @@ def boss(mood, phase=0.0):
         ctx.fill_preserve()
         S.outline(ctx, 1.0)
     return canvas.draw(132, 132, fn)
+
+
+ANGRY_RED = S.rgb("#e0403a")
+
+
+def _boss_steam(ctx, cx, cy, phase):
+    """Two puffs of steam rising from the boss's head as it fumes."""
+    for side, dx in ((-1, -30), (1, 22)):
+        rise = (phase * 18 + (6 if side > 0 else 0)) % 18
+        for k, r in enumerate((5.5, 4.2, 3.0)):
+            x = cx + dx + side * (3 + k * 3)
+            y = cy - 40 - rise - k * 7
+            ctx.new_path()
+            ctx.arc(x, y, r, 0, 2 * math.pi)
+            S.set_colour(ctx, S.with_alpha(S.WHITE, 0.85 - 0.2 * k))
+            ctx.fill_preserve()
+            S.outline(ctx, 1.0, S.with_alpha(S.INK, 0.5))
+
+
+def _boss_angry_face(ctx, cx, cy):
+    """Narrowed red-rimmed eyes under steep brows, and gritted teeth."""
+    for ex, tilt in ((cx - 20, 1), (cx + 2, -1)):
+        ctx.new_path()
+        ctx.save()
+        ctx.translate(ex, cy - 11)
+        ctx.scale(7.5, 5.5)
+        ctx.arc(0, 0, 1, 0, 2 * math.pi)
+        ctx.restore()
+        S.set_colour(ctx, S.rgb("#fff0e8"))
+        ctx.fill_preserve()
+        S.outline(ctx, 1.6, S.rgb("#a0182a"))
+        ctx.new_path()
+        ctx.arc(ex + 1, cy - 10, 3.0, 0, 2 * math.pi)
+        S.set_colour(ctx, S.INK)
+        ctx.fill()
+        # the brow cuts into the top of the eye
+        ctx.new_path()
+        ctx.move_to(ex - 10 * tilt, cy - 22)
+        ctx.line_to(ex + 8 * tilt, cy - 13)
+        S.outline(ctx, 4)
+    # gritted teeth in a flat, wide mouth
+    ctx.new_path()
+    S.rounded_rect(ctx, cx - 32, cy + 5, 56, 13, 5)
+    S.set_colour(ctx, S.WHITE)
+    ctx.fill_preserve()
+    S.outline(ctx, 1.8)
+    ctx.new_path()
+    ctx.move_to(cx - 32, cy + 11.5)
+    ctx.line_to(cx + 24, cy + 11.5)
+    for k in range(1, 7):
+        x = cx - 32 + k * 8
+        ctx.move_to(x, cy + 5)
+        ctx.line_to(x, cy + 18)
+    S.outline(ctx, 1.2)
 
 
 def bomber():
@@ -590,6 +657,7 @@ def register(reg):
     reg.animation("board", "zac_home_1", zac_home(1))
     reg.animation("board", "boss_laugh", [boss("laugh", i / 4) for i in range(4)])
     reg.frame("board", "boss_hurt.png", boss("hurt"))
+    reg.animation("board", "boss_angry", [boss("angry", i / 4) for i in range(4)])
     reg.frame("board", "bomber.png", bomber())
     for colour in CAN_COLOURS:
         reg.frame("board", "can_%s_0.png" % colour, can(colour, True))

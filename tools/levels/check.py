@@ -156,6 +156,23 @@ def board_faults(level):
     return faults
 
 
+def boss_faults(level):
+    """A boss level needs its boss: one anchor (99) whose block, the squares
+    to its left, below and below-left, is covered (96) on the board. Other
+    modes place no boss, and their boss squares would only stay empty."""
+    anchors = [(x, y) for (x, y), v in level.squares() if v == lv.BOSS_ANCHOR]
+    if level.mode != "boss":
+        return [f"a boss square at ({x}, {y}) in a level without a boss" for (x, y), v in level.squares()
+                if v in (lv.BOSS_ANCHOR, lv.BOSS_COVER)]
+    if len(anchors) != 1:
+        return [f"a boss level needs one boss anchor (code {lv.BOSS_ANCHOR}); it has {len(anchors)}"]
+    x, y = anchors[0]
+    block = [(x - 1, y), (x, y - 1), (x - 1, y - 1)]
+    if x < 1 or y < 1 or any(level.code(*xy) != lv.BOSS_COVER for xy in block):
+        return [f"the boss anchor at ({x}, {y}) needs code {lv.BOSS_COVER} to its left, below and below-left"]
+    return []
+
+
 def check_level(level):
     """Every fault of `level`: the reader's warnings, then what cannot be reached."""
     if level.error:
@@ -167,7 +184,7 @@ def check_level(level):
         faults.append("a move level needs at least one task to be won")
     if len(level.tasks) > lv.TASK_SLOTS:
         faults.append(f"{len(level.tasks)} tasks; the display shows {lv.TASK_SLOTS}")
-    return faults + board_faults(level) + task_faults(level)
+    return faults + board_faults(level) + boss_faults(level) + task_faults(level)
 
 
 def level_files(paths):
