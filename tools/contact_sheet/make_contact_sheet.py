@@ -154,8 +154,11 @@ def lost_level():
     return level(plain_rows(), moves=2, colours=4, task=(3, 60), targets=(100000, 200000, 300000))
 
 
-# Each session: its options, its level 1 (or none) and its script. A
-# screenshot's file name is the shot's key in SHOTS.
+# Each session: its options, its level 1 (or none), its script and, when
+# given, the data files it writes (name: content); without, it writes a
+# tutorial script without tutorials, so that its level 1 plays as written.
+# A screenshot's file name is the shot's key in SHOTS.
+NO_TUTORIALS = {"game/game_guide.txt": "{}"}
 SESSIONS = {
     "pieces": (["--level", "1"], pieces_level(), """
 wait 1.6
@@ -258,6 +261,88 @@ screenshot shop.png
 """),
 }
 
+
+# The tutorials, step by step: the shipped ones on their shipped levels
+# (each with the swipe that moves it on), and the kinds the shipped levels
+# do not use yet on levels written here.
+def guide_session(level, swipe=None):
+    """A shipped in-level tutorial: its first step and, after its swipe, the next."""
+    script = "wait 1.6\ntap 240 60\nuntil event_task_done 8\nwait 3.2\nscreenshot guide_%d.png\n" % level
+    if swipe:
+        script += "swipecell %s\nwait 3.2\nscreenshot guide_%d_next.png\n" % (swipe, level)
+    return (["--level", str(level)], None, script, {})
+
+
+with open(os.path.join(ROOT, "data", "game", "game_guide.txt")) as f:
+    SHIPPED_GUIDES = json.load(f)
+TIMED_GUIDE = json.dumps({"guide_lv": [1], "lv_1": {"mode": "time", "desc": "Crush all you can before the clock runs out!"}})
+PROP_GUIDE = json.dumps({"guide_lv": [1], "lv_1": {"mode": "prop", "prop": 1, "desc": "prop_hammer.csb",
+                                                   "cells": [[[4, 4, 0]]]}})
+BOSS_MAP = json.dumps({"max_lv": 10, "bosslvs": [2], "boshiBosslvs": [2], "bosslvs_coin": [1000]})
+BOSS_GUIDE = json.dumps({"guide_lv": [2], "lv_2": {"mode": "0", "modes": ["target"],
+                                                   "1": {"id": 0, "number": 1,
+                                                         "descs": ["Every_line_beside_me_hurts._Tap_to_fight!"]}}})
+for number, swipe in ((1, "3 2 down"), (2, None), (3, None), (4, None), (5, None), (6, None), (7, None),
+                      (8, "2 6 right"), (9, "6 2 up"), (10, None)):
+    SESSIONS["guide_%d" % number] = guide_session(number, swipe)
+SESSIONS.update({
+    # Level 7 as written here has no tutorial of its own, so its pause
+    # button opens the entry popup with the shipped prop tutorial.
+    "guide_entry": (["--level", "7"], None, """
+until event_task_done 8
+wait 0.5
+press Button_zanting
+wait 0.6
+press Button_chongkaianniu
+wait 1.5
+screenshot guide_1007.png
+""", {"game/game_guide.txt": json.dumps({"guide_pop_lv": [1007], "lv_1007": SHIPPED_GUIDES["lv_1007"]}),
+      "map/episode1level7.txt": json.dumps(level(plain_rows(), 20, 5))}),
+    "guide_time": (["--level", "1"], dict(level(plain_rows(), 20, 5), gameModeName="Classic time", lasttime=60,
+                                          score=4500), """
+wait 1.6
+tap 240 60
+until event_task_done 8
+wait 3
+screenshot guide_time.png
+""", {"game/game_guide.txt": TIMED_GUIDE}),
+    "guide_prop": (["--level", "1"], level(plain_rows(), 20, 5), """
+until event_task_done 8
+wait 1.2
+screenshot guide_prop_popup.png
+press Button_queding
+wait 1.6
+screenshot guide_prop_button.png
+""", {"game/game_guide.txt": PROP_GUIDE}),
+    "guide_boss": (["--level", "2"], None, """
+until event_task_done 8
+wait 2
+screenshot guide_boss.png
+""", {"game/game_guide.txt": BOSS_GUIDE, "map/mapdata.json": BOSS_MAP,
+      "map/episode1level2.txt": json.dumps(level(plain_rows(), 20, 5))}),
+})
+
+GUIDE_SCREENS = [
+    ("guide_1.png", "level 1: a swap (speaks)"),
+    ("guide_1_next.png", "level 1: the goal, tap to play"),
+    ("guide_2.png", "level 2: a line of four"),
+    ("guide_3.png", "level 3: a line of five"),
+    ("guide_4.png", "level 4: a crossing by the ice"),
+    ("guide_5.png", "level 5: frozen squares"),
+    ("guide_6.png", "level 6: a stone"),
+    ("guide_7.png", "level 7: a key down its way"),
+    ("guide_8.png", "level 8: two specials (speaks)"),
+    ("guide_8_next.png", "level 8: the gaps and goals"),
+    ("guide_9.png", "level 9: portals (speaks)"),
+    ("guide_9_next.png", "level 9: the goals"),
+    ("guide_10.png", "level 10: a gift piece"),
+    ("guide_1007.png", "entry popup: the free extra moves"),
+    ("guide_time.png", "a timed level's tutorial"),
+    ("guide_prop_popup.png", "a prop tutorial's lesson"),
+    ("guide_prop_button.png", "a prop tutorial: its button"),
+    ("guide_boss.png", "a boss level's goal step"),
+]
+
 GREY_LABEL = "grey look (a shark's grey phase)"
 GREY_EVENT = "event_cell_to_grey"
 
@@ -286,16 +371,17 @@ SCREENS = [
 def run_sessions(binary, work):
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", TZ="UTC")
     running = {}
-    for name, (options, level_doc, script) in SESSIONS.items():
+    for name, session in SESSIONS.items():
+        options, level_doc, script = session[:3]
         folder = os.path.join(work, name)
         os.makedirs(os.path.join(folder, "data", "map"))
         if level_doc is not None:
             with open(os.path.join(folder, "data", "map", "episode1level1.txt"), "w") as f:
                 json.dump(level_doc, f)
-            # The sheet's own levels play without the shipped tutorials.
-            os.makedirs(os.path.join(folder, "data", "game"))
-            with open(os.path.join(folder, "data", "game", "game_guide.txt"), "w") as f:
-                f.write("{}")
+        for file, content in (session[3] if len(session) > 3 else NO_TUTORIALS).items():
+            os.makedirs(os.path.dirname(os.path.join(folder, "data", file)), exist_ok=True)
+            with open(os.path.join(folder, "data", file), "w") as f:
+                f.write(content)
         with open(os.path.join(folder, "script.txt"), "w") as f:
             f.write(script.lstrip())
         command = [binary, "--headless", "--seed", str(SEED), "--clock", str(CLOCK),
@@ -401,13 +487,19 @@ def draw_pieces(sheet, draw, board, top):
     return top + (len(PIECE_ROWS) - 1) * (TILE + 4)
 
 
-def draw_screens(sheet, draw, work, top, width):
+def screen_rows(width, screens):
+    w = int(SCREEN_W * 0.5)
+    per_row = max(1, (width - MARGIN) // (w + MARGIN))
+    return (len(screens) + per_row - 1) // per_row
+
+
+def draw_screens(sheet, draw, work, top, width, title="Screens and popups at rest", screens=SCREENS):
     scale = 0.5
     w, h = int(SCREEN_W * scale), int(SCREEN_H * scale)
     per_row = max(1, (width - MARGIN) // (w + MARGIN))
-    draw.text((MARGIN, top), "Screens and popups at rest", font=font(20), fill=INK)
+    draw.text((MARGIN, top), title, font=font(20), fill=INK)
     top += 34
-    for k, (file, label) in enumerate(SCREENS):
+    for k, (file, label) in enumerate(screens):
         x = MARGIN + (k % per_row) * (w + MARGIN)
         y = top + (k // per_row) * (h + 30)
         pic = shot(work, file)
@@ -416,14 +508,15 @@ def draw_screens(sheet, draw, work, top, width):
         pic = placeholder((w, h), "not taken") if pic is None else pic.resize((w, h), Image.LANCZOS)
         sheet.paste(pic, (x, y + 20))
         draw.text((x, y), label, font=font(13), fill=INK)
-    rows = (len(SCREENS) + per_row - 1) // per_row
-    return top + rows * (h + 30)
+    return top + screen_rows(width, screens) * (h + 30)
 
 
 def compose(work, out, failed, missing):
     width = MARGIN + 6 * (SCREEN_W // 2 + MARGIN)
     board = shot(work, "pieces.png") or placeholder((SCREEN_W, SCREEN_H), "pieces board not taken")
-    height = 40 + 52 + len(PIECE_ROWS) * (TILE + 4) + 60 + 3 * (400 + 30) + 60 + 20 * (len(missing) + len(failed) + 2)
+    screen_h = SCREEN_H // 2 + 30
+    height = (40 + 52 + len(PIECE_ROWS) * (TILE + 4) + 60 + (screen_rows(width, SCREENS) + 1) * screen_h + 34 +
+              screen_rows(width, GUIDE_SCREENS) * screen_h + 60 + 20 * (len(missing) + len(failed) + 2))
     sheet = Image.new("RGB", (width, height), BG)
     draw = ImageDraw.Draw(sheet)
     draw.text((MARGIN, 10), "Tidepool contact sheet, drawn by the game (seed %d)" % SEED, font=font(24), fill=INK)
@@ -433,6 +526,7 @@ def compose(work, out, failed, missing):
     draw.text((width - 240 - MARGIN, 52 + 14), "the pieces board", font=font(13), fill=INK)
     y = max(y, 52 + 34 + 400 + 20)
     y = draw_screens(sheet, draw, work, y, width) + 10
+    y = draw_screens(sheet, draw, work, y, width, "Tutorials, step by step", GUIDE_SCREENS) + 10
     needed = [m for m in missing if m not in OPTIONAL]
     optional = [m for m in missing if m in OPTIONAL]
     notes = [("missing resources: " + (", ".join(needed) if needed else "none"), bool(needed))]

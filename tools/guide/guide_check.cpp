@@ -349,6 +349,19 @@ struct EntryContext {
     int steps = 0;
 };
 
+// The finger swipes from the step's first touch hole to its last, so a step
+// lists the two squares of its swap, each pointing at the other.
+void checkFingerPath(const GameGuideData* data, int group, const std::string& where) {
+    std::vector<GuideCell> holes;
+    for (int i = 0; i < data->groupCellCount[size_t(group)]; ++i)
+        if (data->getGuideCell(group, i).d != DirNone) holes.push_back(data->getGuideCell(group, i));
+    bool facing = holes.size() == 2 &&
+                  Coord(holes[0].x, holes[0].y) + directionOffset(MDirection(holes[0].d)) ==
+                      Coord(holes[1].x, holes[1].y) &&
+                  oppositeDirection(MDirection(holes[0].d)) == MDirection(holes[1].d);
+    if (!facing) report(where, "the finger needs the swap's two squares, each with d pointing at the other");
+}
+
 void checkMoveGroups(EntryContext& e, int mode, int firstStep, int groups) {
     GameGuideData* data = GameGuideData::getInstance();
     Stirred& stirred = e.stirred;
@@ -370,6 +383,7 @@ void checkMoveGroups(EntryContext& e, int mode, int firstStep, int groups) {
             results.push_back(result);
         }
         if (!swipes) report(where, "the step lists no swipe (a square with d 1 to 4)");
+        else checkFingerPath(data, g, where);
         if (e.steps++ > 0) checkUnstirred(*e.start, stirred, needed, where);
         for (const SwipeResult& r : results) stirred.add(r, e.start->rows);
         stirred.addStartGaps(*e.start);
