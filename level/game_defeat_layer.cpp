@@ -6,11 +6,16 @@
 #include "engine/core/director.h"
 #include "engine/core/ease.h"
 #include "engine/core/random.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/layout_loader.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_atlas.h"
 #include "popups/pop_layer_enter.h"
 #include "pieces/effects.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/game_load_scene.h"
+#include "shell/res_string.h"
 #include "shell/sdk_func.h"
 #include "ui/screen_helpers.h"
 
@@ -35,6 +40,10 @@ constexpr float BOB_DELAY = 0.1f;
 constexpr float BOB_TIME = 0.66f;
 constexpr float BOB_HEIGHT = 10;
 constexpr float MAP_FADE = 1.2f;
+// The popup's own root, which its entrance moves: what the level still
+// wanted moves with it.
+constexpr const char* PANEL = "Panel_root";
+constexpr const char* SCORE_SHORT_KEY = "lose_score_short";
 
 }  // namespace
 
@@ -102,4 +111,34 @@ void GameDefeatLayer::menuCallbackClose(Ref*, Widget::TouchEventType type) {
     if (GameLoadScene* loading =
             GameLoadScene::createWithLevel(UserData::getInstance()->getCurLevel(), GameLoadScene::MODE_MAP))
         Director::getInstance().replaceSceneWithFade(loading, MAP_FADE);
+}
+
+void GameDefeatLayer::showMissing(const std::vector<hud::Task>& tasks, int scoreShort) {
+    std::vector<hud::Task> missing;
+    for (const hud::Task& task : tasks)
+        if (task.remaining > 0 && !hud::taskPicture(task.item).empty() && int(missing.size()) < MISSING_SLOTS)
+            missing.push_back(task);
+    if (missing.empty() && scoreShort <= 0) return;
+    Widget* panel = LayoutLoader::getInstance()->createNode(MISSING_LAYOUT);
+    if (!panel) return;
+    Node* into = widget(PANEL);
+    (into ? into : this)->addChild(panel);
+    auto* plate = findWidgetAs<ImageView>(panel, "Image_queshaobg");
+    if (plate) plate->setVisible(!missing.empty());
+    for (int i = 0; i < MISSING_SLOTS; ++i) {
+        auto* picture = findWidgetAs<ImageView>(panel, hud::numbered("Image_queshaomubiao", i + 1));
+        if (!picture) continue;
+        bool shown = i < int(missing.size());
+        picture->setVisible(shown);
+        if (!shown) continue;
+        // The slots of the tasks shown stand side by side from the first.
+        picture->loadTexture(hud::taskPicture(missing[size_t(i)].item));
+        if (auto* count = findWidgetAs<TextAtlas>(picture, hud::numbered("AtlasLabel_queshaoshu", i + 1)))
+            count->setString(std::to_string(missing[size_t(i)].remaining));
+    }
+    if (auto* score = findWidgetAs<Text>(panel, "Text_fenshucha")) {
+        score->setVisible(scoreShort > 0);
+        if (scoreShort > 0) score->setString(ResString::getInstance()->getFilled(SCORE_SHORT_KEY, "points",
+                                                                                std::to_string(scoreShort)));
+    }
 }

@@ -170,7 +170,8 @@ void GameScene::showDefeatLayer(EventCustom*) {
             engine::Director::getInstance().replaceSceneWithFade(next, DAILY_FADE);
         return;
     }
-    if (engine::Node* defeat = GameDefeatLayer::create()) {
+    if (GameDefeatLayer* defeat = GameDefeatLayer::create()) {
+        defeat->showMissing(_display->getTasks(), _display->getGrades().targets[0] - _display->getScore());
         defeat->setLocalZOrder(Z_RESULT);
         addChild(defeat, Z_RESULT);
     }

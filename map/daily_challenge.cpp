@@ -65,11 +65,7 @@ std::string clockText(int seconds) {
 }
 
 std::string fillText(const std::string& key, const std::string& name, const std::string& value) {
-    std::string text = ResString::getInstance()->get(key);
-    std::string token = "{" + name + "}";
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
-        text.replace(at, token.size(), value);
-    return text;
+    return ResString::getInstance()->getFilled(key, name, value);
 }
 
 }  // namespace daily_challenge

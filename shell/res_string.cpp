@@ -46,3 +46,11 @@ bool ResString::init() {
 std::string ResString::get(const std::string& key) const {
     return engine::jsonString(_texts, key.c_str(), RES_MISSING);
 }
+
+std::string ResString::getFilled(const std::string& key, const std::string& name, const std::string& value) const {
+    std::string text = get(key);
+    std::string token = "{" + name + "}";
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
+    return text;
+}

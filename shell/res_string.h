@@ -20,6 +20,8 @@ public:
 
     // The key's text, or RES_MISSING.
     std::string get(const std::string& key) const;
+    // The text of `key` with every "{name}" in it replaced by `value`.
+    std::string getFilled(const std::string& key, const std::string& name, const std::string& value) const;
 
 private:
     ResString() = default;

@@ -252,6 +252,8 @@ def register(reg):
     end("word_score", word("SCORE", 86, 26))
     end("word_rewards", word("REWARDS", 130, 24, S.INK))
     end("word_try", word("SO CLOSE! TRY AGAIN?", 300, 28, S.INK))
+    end("word_missing", word("STILL TO DO", 100, 22, S.INK))
+    end("missing_plate", glass_plate(360, 60))
     end("score_plate", glass_plate(240, 52))
     end("reward_plate", glass_plate(380, 112))
     end("coin_glow", coin_glow())

@@ -58,6 +58,8 @@ def strings():
         "daily_next": "NEXT IN {time}",
         "daily_played": "You have played today's challenge. The next one opens in {time}.",
         "daily_reward": "Daily challenge done! You earned {coins} coins.",
+        # The defeat popup; "{points}" is filled in by the game.
+        "lose_score_short": "{points} more points for the first star",
     }
     for i, tip in enumerate(TIPS, 1):
         s["nots_%d" % i] = tip
