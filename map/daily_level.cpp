@@ -15,8 +15,8 @@ namespace daily {
 namespace {
 
 constexpr int N = 9;
-// Five colours: with four, cascades of specials come so often that the
-// board's resolution has been seen to stall (one autoplayed run in six).
+// Five colours: with four, cascades of specials chain so often that one
+// move can run on for twenty seconds, a third of a timed level's clock.
 constexpr int COLOURS = 5;
 constexpr int MIN_SECONDS = 60;
 constexpr int SECONDS_STEP = 15;
