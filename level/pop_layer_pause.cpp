@@ -58,6 +58,7 @@ void PopLayerPause::menuCallbackRePlay(Ref*, Widget::TouchEventType type) {
     Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
     if (isClosing()) return;
     UserData::getInstance()->setSceneIndex(NO_SCENE_INDEX);
+    _replaying = true;
     Scene* scene = getScene() ? getScene() : Director::getInstance().getRunningScene();
     if (Node* enter = PopLayerEnter::createWithLevel(GameMap::getInstance()->getLevel(), ENTER_MODE_REPLAY))
         if (scene) scene->addChild(enter, Z_ENTER_POPUP);
@@ -72,6 +73,6 @@ void PopLayerPause::menuCallbackHome(Ref*, Widget::TouchEventType type) {
 }
 
 void PopLayerPause::beforeRemove() {
-    if (GameMap::getInstance()->isTimerMode())
+    if (GameMap::getInstance()->isTimerMode() && !_replaying)
         EventDispatcher::getInstance().dispatchCustomEvent("event_guide_start_countdown", this);
 }

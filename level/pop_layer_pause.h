@@ -27,4 +27,8 @@ protected:
 private:
     // The off marks show what is switched off now.
     void showSwitches();
+
+    // Replay hands the level to the entry popup, which restarts a timed
+    // level's clock only if the player goes back to it.
+    bool _replaying = false;
 };

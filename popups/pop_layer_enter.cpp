@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/game_layer.h"
 #include "board/game_map.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
@@ -579,6 +580,12 @@ void PopLayerEnter::starActDone() {
     engine::log("PopLayerEnter::starActDone %d", _level);
     if (GameLoadScene* loading = GameLoadScene::createWithLevel(_level))
         Director::getInstance().replaceSceneWithFade(loading, LOADING_FADE);
+}
+
+void PopLayerEnter::beforeRemove() {
+    PopBaseLayer::beforeRemove();
+    if (!_started && _timedLevel && GameLayer::getRunning())
+        dispatch("event_guide_start_countdown");
 }
 
 void PopLayerEnter::menuCallbackClose(Ref* sender, Widget::TouchEventType type) {

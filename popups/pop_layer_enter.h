@@ -85,6 +85,9 @@ public:
 protected:
     PopLayerEnter() = default;
     bool init(int level, int mode);
+    // Closed over a timed level without starting a new attempt: the player
+    // is back in that level, whose clock goes on.
+    void beforeRemove() override;
 
 private:
     // A prop button's touch: on its end, the button sound and the purchase
