@@ -4,6 +4,8 @@
 // balloons coming back, and the bomb mode's bombers.
 #include "board/game_layer.h"
 #include "board/game_map.h"
+#include "engine/core/actions_interval.h"
+#include "engine/core/ease.h"
 #include "engine/core/event.h"
 #include "engine/core/random.h"
 #include "pieces/bomber.h"
@@ -22,6 +24,17 @@ constexpr const char* BOMB_BLAST = "star/wuxiao_baozha_lizi_1.plist";
 constexpr int GREY_MOVES = 3;
 // With fewer moves left than this a bomb level calls its second bomber.
 constexpr int SECOND_BOMBER_STEPS = 11;
+
+// A plain piece turned into a bomb piece or a balloon swells once, so that
+// the change is seen where it happens.
+constexpr float TURN_SWELL = 1.3f;
+constexpr float TURN_SWELL_TIME = 0.15f;
+
+void turnInto(Cell* cell, CellType type) {
+    cell->transformCellType(type);
+    cell->getSprite()->setScale(TURN_SWELL);
+    cell->getSprite()->runAction(engine::EaseOut::create(engine::ScaleTo::create(TURN_SWELL_TIME, 1), 2));
+}
 
 // A piece that a bomber or a coming-back balloon may turn into its own kind.
 bool isPlainPiece(const Cell* cell) {
@@ -144,7 +157,7 @@ void GameLayer::addBalloon() {
     for (int y = 0; y < _effectiveRows; ++y) {
         Cell* cell = getCell({x, y});
         if (!isPlainPiece(cell)) continue;
-        cell->transformCellType(TypeBalloon);
+        turnInto(cell, TypeBalloon);
         --_balloonCount;
         return;
     }
@@ -174,7 +187,7 @@ void GameLayer::addBottle() {
         // A bomber in mid-jump, or over an empty square, drops nothing.
         Cell* cell = column == Bomber::NO_COLUMN ? nullptr : getCell({column, top});
         if (!cell) continue;
-        if (isPlainPiece(cell)) cell->transformCellType(TypeBomb);
+        if (isPlainPiece(cell)) turnInto(cell, TypeBomb);
         int chosen = bomber->nextPos(avoid);
         if (bomber == first) avoid = chosen;
     }

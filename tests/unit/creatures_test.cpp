@@ -41,20 +41,21 @@ TEST_F(CreaturesTest, ABombPieceSinksPastWhatMovesAndStaysOnWhatCannot) {
     struct Case {
         const char* what;
         int x, y;
-        CellForm below;  // on (x, y - 1) unless the square is off the board
+        bool placeBelow;  // a piece of `below` on (x, y - 1)
+        CellForm below;
         bool sinks;
     } cases[] = {
-        {"a plain piece", 1, 5, RED, true},
-        {"a stone", 2, 5, STONE, false},
-        {"an ice block", 3, 5, ICE, false},
-        {"a zombie", 4, 5, ZOMBIE, true},
-        {"the bottom edge", 5, 0, RED, false},
-        {"a square outside the board", 6, 4, RED, false},
+        {"a plain piece", 1, 5, true, RED, true},
+        {"a stone", 2, 5, true, STONE, false},
+        {"an ice block", 3, 5, true, ICE, false},
+        {"a zombie", 4, 5, true, ZOMBIE, true},
+        {"the bottom edge", 5, 0, false, RED, false},
+        {"a square outside the board", 6, 4, false, RED, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Cell* bomb = place(BLUE_BOMB, c.x, c.y);
-        Cell* below = c.y > 0 && !(c.x == 6) ? place(c.below, c.x, c.y - 1) : nullptr;
+        Cell* below = c.placeBelow ? place(c.below, c.x, c.y - 1) : nullptr;
         int before = *reports;
         ASSERT_TRUE(bomb->bottleAct());
         // What cannot move ends the act at once.
