@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
@@ -87,8 +88,13 @@ void ZacCell::jumpToCoord(Coord d) {
 
 void ZacCell::move(Coord n) {
     if (!_out || _atHome) return;
-    Coord step{sign(n.x - _coord.x), sign(n.y - _coord.y)};
-    if (step.x != 0 && step.y != 0) step = Coord::ZERO;  // never diagonally
+    // One square along a row or a column; anything else is no step at all,
+    // so that where the zac is drawn and the square it is on never part.
+    Coord step{n.x - _coord.x, n.y - _coord.y};
+    if (std::abs(step.x) + std::abs(step.y) != 1) {
+        step = Coord::ZERO;
+        n = _coord;
+    }
     Point2 half = step.toVec2() * (board::SQUARE_SIZE / 2);
     bool across = step.x != 0;
     FiniteTimeAction* first;
