@@ -65,8 +65,7 @@ bool GameLayer::bossTurn() {
     if (!_boss || _boss->getHp() <= 0) return false;
     if (_bossJumping) return true;
     int s = _stepsLeft;
-    int m = _boss->getMoveSpace();
-    if (m != 0 && (GameMap::getInstance()->getMoveLimit() - s) % m == 0 && _lastBossStep != s) {
+    if (boss::jumpsAt(GameMap::getInstance()->getMoveLimit(), s, _boss->getMoveSpace()) && _lastBossStep != s) {
         _lastBossStep = s;
         _lastBossActStep = s;
         _bossJumping = true;

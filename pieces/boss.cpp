@@ -35,6 +35,15 @@ std::array<Coord, 4> blockOf(Coord anchor) {
     return block;
 }
 
+bool isInBlock(Coord anchor, Coord c) {
+    return (c.x == anchor.x || c.x == anchor.x - 1) && (c.y == anchor.y || c.y == anchor.y - 1);
+}
+
+bool jumpsAt(int moveLimit, int stepsLeft, int moveSpace) {
+    int made = moveLimit - stepsLeft;
+    return moveSpace > 0 && made > 0 && made % moveSpace == 0;
+}
+
 bool isBesideBlock(Coord anchor, Coord c) {
     for (Coord square : blockOf(anchor))
         for (Coord d : {Coord::LEFT, Coord::RIGHT, Coord::UP, Coord::DOWN})
@@ -137,8 +146,7 @@ constexpr int LAUGH_STEP = 2;
 // Draws a jump makes at most for a block the landing test allows.
 constexpr int LANDING_TRIES = 16;
 
-// lrand48 draws 31 bits: scaled by 2^-31 they give [0, 1).
-float probabilityDraw() { return float(double(Random::getInstance().lrand48()) / 2147483648.0); }
+float probabilityDraw() { return float(Random::getInstance().lrand48Fraction()); }
 
 boss::Chance chanceOf(const BossAttack& attack) { return {attack.count, float(attack.probability)}; }
 

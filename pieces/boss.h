@@ -29,9 +29,13 @@ namespace boss {
 // The block of the boss anchored at `anchor`, in the order a landing
 // crushes it: the anchor, left, below, below-left.
 std::array<Coord, 4> blockOf(Coord anchor);
+bool isInBlock(Coord anchor, Coord c);
 // Whether c is beside (left, right, above or below) one of the block's
 // squares; a block square beside another block square counts too.
 bool isBesideBlock(Coord anchor, Coord c);
+// Whether the boss jumps when `stepsLeft` moves are left: every `moveSpace`
+// moves made, counted from the level's move limit (never before a move).
+bool jumpsAt(int moveLimit, int stepsLeft, int moveSpace);
 // The anchor a jump draws from two lrand48 values: columns and rows 2 to 8,
 // so that the whole block lies inside columns and rows 1 to 8.
 Coord anchorFromDraws(long a, long b);
