@@ -79,13 +79,13 @@ bool contains(const char* const (&names)[N], const std::string& name) {
     return false;
 }
 
-Widget* findWidget(Widget* root, const char* name) {
+}  // namespace
+
+Widget* GameGuideLayer::findWidget(Widget* root, const char* name) {
     if (!root) return nullptr;
     if (root->getName() == name) return root;
     return dynamic_cast<Widget*>(root->findDescendantByName(name));
 }
-
-}  // namespace
 
 GameGuideLayer* GameGuideLayer::create() { return create(0); }
 

@@ -103,6 +103,8 @@ private:
     // The listed tutorial level has nothing to show: let the level go on.
     bool hasNothingToShow() const;
     void listen(const char* name, void (GameGuideLayer::*handler)(engine::EventCustom*));
+    // The widget of that name in a layout (the root itself included), or null.
+    static engine::Widget* findWidget(engine::Widget* root, const char* name);
     void dispatch(const char* name);
 
     Point2 _offset;

@@ -93,10 +93,6 @@ FiniteTimeAction* bob(Vec2 by) {
     return Sequence::create(MoveBy::create(BOB_TIME, by), MoveBy::create(BOB_TIME, -by));
 }
 
-Widget* findWidget(Widget* root, const char* name) {
-    return root ? dynamic_cast<Widget*>(root->findDescendantByName(name)) : nullptr;
-}
-
 }  // namespace
 
 void GameGuideLayer::showGuide() {

@@ -50,6 +50,7 @@ protected:
         frame();
     }
     void TearDown() override {
+        held.clear();
         test_support::resetEngineState();
         SpriteFrameCache::getInstance().removeSpriteFrames();
         LayoutLoader::purge();
@@ -64,6 +65,7 @@ protected:
     }
     // The script and a plain level `level`; the level scene's loading of an
     // in-level entry is done here.
+    // The overlay is held until the test ends, whatever it does.
     GameGuideLayer* open(const std::string& script, int level, int id = 0) {
         writeData("game/game_guide.txt", script);
         GameGuideData::purgeData();
@@ -74,6 +76,7 @@ protected:
         if (id == 0) GameGuideData::getInstance()->readGuide(level);
         GameGuideLayer* guide = id == 0 ? GameGuideLayer::create() : GameGuideLayer::create(id);
         EXPECT_NE(guide, nullptr);
+        held.emplace_back(guide);
         scene->addChild(guide, 100, 100);
         frame();
         return guide;
@@ -99,6 +102,7 @@ protected:
     int count(const std::string& name) const { return int(std::count(heard.begin(), heard.end(), name)); }
 
     Scene* scene = nullptr;
+    std::vector<RefPtr<GameGuideLayer>> held;
     int passed = 0;
     std::vector<std::string> heard;
 };
@@ -133,7 +137,6 @@ TEST_F(GameGuideLayerTest, SwipeSquaresAreTouchHolesAndTheFingerSwipesBetweenThe
 
 TEST_F(GameGuideLayerTest, EachStepComesAfterTheVeilHasFadedAndTheLastEndsTheTutorial) {
     GameGuideLayer* guide = open(ONE_SWAP, 3);
-    RefPtr<GameGuideLayer> keep(guide);
     EventDispatcher::getInstance().dispatchCustomEvent(GameGuideLayer::EVENT_NEXT, scene);
     EXPECT_EQ(guide->getStep(), 1);
     EXPECT_EQ(guide->getTouchHoles()->getChildrenCount(), 0u) << "no hole while the veil fades";
@@ -155,7 +158,6 @@ const char* const HAMMER = R"({"guide_lv": [11],
 
 TEST_F(GameGuideLayerTest, APropTutorialTeachesFirstThenPointsAtTheButtonAndTheSquareToTap) {
     GameGuideLayer* guide = open(HAMMER, 11);
-    RefPtr<GameGuideLayer> keep(guide);
     EXPECT_FALSE(guide->isReady());
     EXPECT_FALSE(passes({78, 57})) << "nothing passes while the teaching popup is up";
     auto* confirm = dynamic_cast<Widget*>(guide->findDescendantByName("Button_queding"));
@@ -205,7 +207,6 @@ TEST_F(GameGuideLayerTest, OnABossLevelTheTargetStepsHighlightGoesAndTheBossSpea
     EXPECT_EQ(text->getString(), "Hit the boss with lines!");
     EXPECT_TRUE(guide->findDescendantByName("Image_renyijianzi")->isVisible()) << "a touch anywhere goes on";
 
-    RefPtr<GameGuideLayer> keep(guide);
     EXPECT_FALSE(passes({240, 400}));
     EXPECT_EQ(heard, (std::vector<std::string>{GameGuideLayer::EVENT_START_COUNTDOWN, GameGuideLayer::EVENT_DONE}));
     EXPECT_EQ(guide->getParent(), nullptr);
@@ -234,7 +235,6 @@ TEST_F(GameGuideLayerTest, TheShopTutorialLetsEveryTouchThroughAndCountsIt) {
     GameGuideLayer* guide = open(R"({"lv_1019": {"mode": "0", "modes": ["popShop"],
         "1": {"id": 3, "number": 2, "descs": ["0"]}}})",
                                  4, 1019);
-    RefPtr<GameGuideLayer> keep(guide);
     Node* highlight = guide->getTouchHoles()->getChildByTag(1);
     ASSERT_NE(highlight, nullptr);
     EXPECT_EQ(highlight->getPosition(), Vec2(246, 459));
@@ -251,8 +251,7 @@ TEST_F(GameGuideLayerTest, AListedTutorialWithoutStepsLetsTheLevelGoOn) {
                                R"({"guide_lv": [3], "lv_3": {"mode": "move", "cells": []}})"}) {
         heard.clear();
         GameGuideLayer* guide = open(script, 3);
-        RefPtr<GameGuideLayer> keep(guide);
-        frame();
+            frame();
         EXPECT_EQ(guide->getParent(), nullptr) << script;
         EXPECT_EQ(heard, std::vector<std::string>{GameGuideLayer::EVENT_DONE}) << script;
     }

@@ -481,10 +481,7 @@ void checkEntry(EntryContext e, const Json& script) {
     e.waiting = e.level > maxLevel;
     e.start = readStartBoard(e.level);
     if (!e.start && !e.waiting) return report(e.name, "level " + std::to_string(e.level) + " cannot be read");
-    if (!e.start) {
-        std::printf("%s: waits for level %d (the map ends at %d)\n", e.name.c_str(), e.level, maxLevel);
-        e.start.reset();
-    }
+    if (!e.start) std::printf("%s: waits for level %d (the map ends at %d)\n", e.name.c_str(), e.level, maxLevel);
 
     if (e.start && e.id < GameGuideLayer::SELF_LOADED_ABOVE) checkStartLines(*e.start, e.name);
     GameGuideData* data = GameGuideData::getInstance();
@@ -550,7 +547,6 @@ int main(int argc, char** argv) {
         std::printf("%s: %s\n", GameGuideData::FILE_NAME, script ? "not one JSON object" : error.c_str());
         return 1;
     }
-    GameGuideData* data = GameGuideData::getInstance();
     std::set<int> ids;
     for (const char* list : {"guide_lv", "guide_pop_lv"}) {
         auto it = script->find(list);
@@ -582,9 +578,12 @@ int main(int argc, char** argv) {
         gate.name = "lv_" + std::to_string(GATE_GUIDE);
         checkEntry(gate, *script);
     }
-    (void)data;
     GameGuideData::purgeData();
     GameMap::purgeGameMap();
+    LevelMapData::purge();
+    engine::LayoutLoader::purge();
+    engine::AutoreleasePool::getInstance().drain();
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     std::printf("%zu tutorials checked, %d problems\n", ids.size(), problems);
     return problems == 0 ? 0 : 1;
 }
