@@ -75,11 +75,13 @@ void GameLayer::addRandomProp() {
         flying->setPosition(SCREEN_CENTRE);
         scene->addChild(flying, Z_BONUS);
         Point2 to = convertToWorldSpace(posOfCell(target));
-        auto land = CallFunc::create([this, piece, colorBomb] {
+        // The flight is on the scene: the board is kept for its landing.
+        RefPtr<GameLayer> self(this);
+        auto land = CallFunc::create([self, piece, colorBomb] {
             Cell* cell = piece.get();
             // A cascade may have taken the piece while the bonus flew.
-            if (!takesBonus(cell) || getCell(cell->getCoord()) != cell) {
-                std::vector<Cell*> other = drawBonusTargets(_cells, 1);
+            if (!takesBonus(cell) || self->getCell(cell->getCoord()) != cell) {
+                std::vector<Cell*> other = drawBonusTargets(self->getCellMap(), 1);
                 cell = other.empty() ? nullptr : other.front();
             }
             if (!cell) return;
