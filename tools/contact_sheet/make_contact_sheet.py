@@ -146,6 +146,16 @@ def outline_level():
     return level([[code[c] for c in row] for row in OUTLINE], moves=20, colours=5)
 
 
+def marks_level():
+    """Every square mark at once: a row of entry points with a portal pair,
+    gaps, frozen squares and key exits under the board."""
+    rows = [[0] * 9] + plain_rows()[:9] + [[0, 10, 10, 10, 10, 10, 10, 10, 0]]
+    rows[3] = [10000, 10000, 1001, 10000, 0, 10000, 1002, 10000, 10000]
+    rows[5] = [1000, 1000, 2, 2, 2, 2, 2, 1000, 1000]
+    rows[6] = [2, 403, 404, 2, 2, 2, 404, 403, 2]
+    return level(rows, moves=20, colours=5, task=(9, 2))
+
+
 def won_level():
     return level(plain_rows(), moves=12, colours=4, task=(3, 3), targets=(100, 200, 300))
 
@@ -218,6 +228,11 @@ screenshot zac_chase.png
 until event_task_done 8
 wait 0.6
 screenshot outline.png
+"""),
+    "marks": (["--level", "1"], marks_level(), """
+until event_task_done 8
+wait 0.6
+screenshot marks.png
 """),
     "won": (["--level", "1"], won_level(), """
 set level_lock_2 i 1
@@ -358,6 +373,7 @@ SCREENS = [
     ("defeat.png", "defeat screen"),
     ("unlock_popup.png", "unlock popup after a win"),
     ("outline.png", "irregular board outline"),
+    ("marks.png", "entry points, portals, gaps, frost, key exits"),
     ("grey.png", GREY_LABEL),
     ("creatures.png", "creatures mid-act"),
     ("bomb_mode.png", "bomb mode, two bombers"),
