@@ -274,7 +274,6 @@ public:
     int getNoTempCol();
     int getBombPiecesCollected() const { return _bombPiecesCollected; }
     bool isGreyPhase() const { return _greyFlag; }
-    const engine::RefVector<engine::Node>& getBombers() const { return _bombers; }
     void onEventAutoMoveCellDone(engine::EventCustom* event);
     void onEventToGrey(engine::EventCustom* event);
     // The Zac home still has work of its own to finish before the board rests.
