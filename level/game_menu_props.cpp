@@ -133,6 +133,8 @@ void GameMenuLayer::readPropStocks(size_t slot) {
     UserData* profile = UserData::getInstance();
     _props[slot].permanent = profile->getPropStock(slots()[slot].kind);
     _props[slot].perLevel = profile->getPropTempStock(slots()[slot].kind);
+    showPropCount(slot);
+    updatePropVisbleByNum();
 }
 
 void GameMenuLayer::unselectProp(size_t slot) {
