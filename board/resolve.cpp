@@ -214,11 +214,8 @@ void GameLayer::checkCrushAndHint() {
         _gameOverState = 5;
     }
     if (_gameOver) {
-        for (engine::Sprite* pointer : {_hammerIcon, _attractIcon}) {
-            if (!pointer) continue;
-            pointer->stopAllActions();
-            pointer->setOpacity(0);
-        }
+        // A prop still armed when the level ends goes with its pointer.
+        disarmProps();
         _swapAwaitingRest = false;
         gameOverAction();
         return;
