@@ -3,12 +3,15 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs in `make test` (tests/fuzz/run.sh).
+FUZZ_SECONDS ?= 12
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DTIDEPOOL_WERROR=ON
 endif
 
-.PHONY: all deps configure play test test-fast test-asan bench clean
+.PHONY: all deps configure play test test-fast test-asan test-fuzz bench clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tidepool
@@ -22,8 +25,9 @@ deps:
 play: deps all
 	./$(BUILD)/tidepool
 
-# Every test, in the normal build and again under the sanitizers.
-test: deps test-fast test-asan
+# Every test, in the normal build and again under the sanitizers, then a
+# short run of every fuzz target.
+test: deps test-fast test-asan test-fuzz
 
 test-fast: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -35,9 +39,17 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
+# The libFuzzer targets of tests/fuzz, built with clang in their own build,
+# each replaying its kept regression inputs and then fuzzing FUZZ_SECONDS.
+test-fuzz:
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDEPOOL_FUZZ=ON -DTIDEPOOL_TESTS=OFF -DTIDEPOOL_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tidepool_bench
 	./$(BUILD)/tidepool_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -190,7 +190,7 @@ bool PopLayerEnter::init(int level, int mode) {
         {"Button_1_4", &PopLayerEnter::menuCallbackConvert},   {"Button_1_5", &PopLayerEnter::menuCallbackSwap},
         {RANDOM_BUTTON, &PopLayerEnter::menuCallbackRandProp}};
     for (const auto& [name, handler] : buttons)
-        registerButton(name, [this, handler](Ref* s, Widget::TouchEventType t) { (this->*handler)(s, t); });
+        registerButton(name, [this, handler = handler](Ref* s, Widget::TouchEventType t) { (this->*handler)(s, t); });
 
     addStartShine();
     for (const PropSlot& slot : getPropSlots()) showStock(slot);

@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   python3-cairo python3-pil sox libsox-fmt-base vorbis-tools strace
   default-jdk
+  clang libclang-rt-14-dev
 )
 
 missing=()

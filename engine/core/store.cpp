@@ -604,14 +604,6 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
 
 bool KeyValueStore::hasKey(const std::string& key) const { return read(key).has_value(); }
 
-// A write or removal, kept while a group is open so that the group can be
-// carried over to the store in memory if the file fails under it.
-struct KeyValueStore::Op {
-    std::string key;
-    Type type = Type::Bool;
-    std::function<int(sqlite3_stmt*, int)> bindValue;  // empty: a removal
-};
-
 int KeyValueStore::apply(const Op& op) {
     sqlite3_stmt* statement = op.bindValue ? _upsert : _delete;
     StatementUse use(statement);

@@ -101,7 +101,13 @@ public:
 
 private:
     struct Stored;
-    struct Op;
+    // A write or removal, kept while a group is open so that the group can
+    // be carried over to the store in memory if the file fails under it.
+    struct Op {
+        std::string key;
+        Type type = Type::Bool;
+        std::function<int(sqlite3_stmt*, int)> bindValue;  // empty: a removal
+    };
 
     KeyValueStore() = default;
     bool useFile(sqlite3* db);
