@@ -1,6 +1,7 @@
 #include "map/daily_level.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <sstream>
@@ -175,9 +176,15 @@ int today() {
 }
 
 int secondsUntilTomorrow() {
-    engine::LocalDateTime now = engine::getLocalDateTime();
-    constexpr int DAY = 24 * 60 * 60;
-    return DAY - (now.hour * 3600 + now.minute * 60 + now.second);
+    // Through the calendar, so that a day that changes the clocks (23 or
+    // 25 hours long) still ends at midnight.
+    auto now = std::time_t(std::floor(engine::getWallClockSeconds()));
+    std::tm midnight{};
+    localtime_r(&now, &midnight);
+    midnight.tm_mday += 1;
+    midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
+    midnight.tm_isdst = -1;
+    return int(std::mktime(&midnight) - now);
 }
 
 std::string levelText(int day) {
