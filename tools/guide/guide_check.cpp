@@ -31,6 +31,7 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
+#include "engine/render/font.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/ui/layout_loader.h"
 #include "map/level_map_data.h"
@@ -48,8 +49,11 @@ constexpr const char* ENTRY_LAYOUT = "csb/Game3UI_ENTER.csb";
 constexpr const char* HUD_LAYOUT = "csb/Game3UI_GAMEPLAY.csb";
 constexpr int GATE_GUIDE = 10007;
 constexpr int GATE_LEVEL = 16;
-// A text longer than this does not fit the speech panel's box.
-constexpr size_t MAX_TEXT = 110;
+// How the overlay writes its texts: the speech panel's, and a timed level's message.
+constexpr const char* TEXT_FONT = "Marker Felt";
+constexpr int SPEECH_FONT_SIZE = 20;
+constexpr int TIME_FONT_SIZE = 30;
+constexpr engine::Size TIME_BOX{400, 120};
 constexpr const char* KNOWN_MODES[] = {"move", "prop", "time", "target", "0"};
 constexpr const char* MOVE_SUB_MODES[] = {"move", "dailyfight", "dailyfight_start", "update_player", "shengji"};
 constexpr const char* TALK_SUB_MODES[] = {"target", "haiouTalk", "pop", "popShop", "popActivity"};
@@ -308,13 +312,32 @@ void checkTextLimits(const Json& owner, const std::string& where, bool speaking)
             std::string at = where + " " + key + "[" + std::to_string(i) + "]";
             if (std::string(key) == "descs") {
                 if (!v.is_string() || v.get<std::string>().empty()) report(at, "a text is a non-empty string");
-                else if (v.get<std::string>().size() > MAX_TEXT) report(at, "the text is too long for its box");
                 else if (!speaking && v.get<std::string>() != GameGuideData::NO_TEXT)
                     report(at, "this tutorial never shows its texts: write \"0\"");
             } else if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
                 report(at, "a point or size is [a, b]");
             }
         }
+    }
+}
+
+// The text, laid out as the overlay's label lays it out, stays inside its box.
+void checkTextFits(std::string text, int fontSize, engine::Size box, const std::string& where) {
+    GameGuideLayer::replace_all(text, "_", " ");
+    engine::TextLayout layout =
+        engine::layoutText(text, engine::fontFileForSystemFont(TEXT_FONT), fontSize, box.width);
+    if (layout.size.height > box.height || layout.size.width > box.width)
+        report(where, "the text needs " + std::to_string(int(layout.size.width)) + " x " +
+                          std::to_string(int(layout.size.height)) + " points, its box is " +
+                          std::to_string(int(box.width)) + " x " + std::to_string(int(box.height)));
+}
+
+// The texts a sub-mode shows, each in its step's box.
+void checkShownTexts(const GameGuideData* data, const std::string& where) {
+    for (int step = 0; step < std::min(data->number, GameGuideData::MAX_STEPS); ++step) {
+        const std::string& text = data->descs[size_t(step)];
+        if (text != GameGuideData::NO_TEXT)
+            checkTextFits(text, SPEECH_FONT_SIZE, data->dimen[size_t(step)], where + " step " + std::to_string(step));
     }
 }
 
@@ -444,11 +467,13 @@ void checkSequence(EntryContext& e, const Json& entry) {
             checkCellsLimits(*sub, where);
             data->ReadMoveModeFModes();
             if (data->number < 1) report(where, "the sub-mode has no group of squares");
+            if (speaking) checkShownTexts(data, where);
             if (mode == "move" && e.start && data->number > 0)
                 checkMoveGroups(e, m, 0, std::min(data->number, GameGuideData::MAX_GROUPS));
         } else if (among(TALK_SUB_MODES, mode)) {
             data->ReadTargetModeFModes();
             if (data->number < 1) report(where, "\"number\" is the sub-mode's step count, 1 or more");
+            if (speaking) checkShownTexts(data, where);
             if (data->number > GameGuideData::MAX_STEPS) report(where, "more steps than texts");
             if (mode == "target" && m + 1 < int(modes->size()))
                 report(where, "a \"target\" step ends the tutorial: nothing after it is shown");
@@ -504,6 +529,7 @@ void checkEntry(EntryContext e, const Json& script) {
         }
     } else if (m == "time") {
         if (data->desc.empty()) report(e.name, "a time tutorial has a message in \"desc\"");
+        else checkTextFits(data->desc, TIME_FONT_SIZE, TIME_BOX, e.name);
         if (e.start && !GameMap::getInstance()->isTimerMode()) report(e.name, "the level is not a timed level");
     } else {
         checkSequence(e, entry);
@@ -584,6 +610,7 @@ int main(int argc, char** argv) {
     engine::LayoutLoader::purge();
     engine::AutoreleasePool::getInstance().drain();
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::closeFonts();
     std::printf("%zu tutorials checked, %d problems\n", ids.size(), problems);
     return problems == 0 ? 0 : 1;
 }
