@@ -246,6 +246,55 @@ TEST_F(GameGuideLayerTest, TheShopTutorialLetsEveryTouchThroughAndCountsIt) {
     EXPECT_EQ(guide->getParent(), nullptr);
 }
 
+TEST_F(GameGuideLayerTest, TheMapsSequencesPassTheirHoleAndBlockTheMapAsTheyEnd) {
+    // The highlight stands at the sub-mode's pos[0]: (100, 200).
+    const char* const MAP_STEPS = R"({"lv_1020": {"mode": "0", "modes": ["shengji", "shengji", "shengji"],
+        "1": {"cells": [[[0, 0, 0]]], "pos": [[100, 200]]}, "2": {"cells": [[[0, 0, 0]]]},
+        "3": {"cells": [[[0, 0, 0]]]}},
+      "lv_1021": {"mode": "0", "modes": ["update_player"], "1": {"cells": [[[0, 0, 0]]], "pos": [[100, 200]]}},
+      "lv_1022": {"mode": "0", "modes": ["haiouTalk"], "1": {"id": 0, "number": 1}}})";
+    for (const char* name : {GameGuideLayer::EVENT_NEXT_LEVEL, GameGuideLayer::EVENT_UPGRADE,
+                             GameGuideLayer::EVENT_MENU_CLOSE})
+        EventDispatcher::getInstance().addEventListenerWithFixedPriority(
+            EventListenerCustom::create(name, [this, name](EventCustom*) { heard.push_back(name); }), 1);
+
+    // The upgrade tour: a touch outside its hole does nothing, one inside
+    // moves on, and the last one hands the map its next level.
+    // Each highlight shrinks from the whole screen onto its place first.
+    GameGuideLayer* tour = open(MAP_STEPS, 4, 1020);
+    runFor(0.5);
+    EXPECT_FALSE(passes({400, 600}));
+    EXPECT_TRUE(heard.empty());
+    for (int mode = 0; mode < 3; ++mode) {
+        EXPECT_FALSE(passes({100, 200})) << mode;
+        runFor(2.5);
+    }
+    EXPECT_EQ(count(GameGuideLayer::EVENT_UPGRADE), 1);
+    EXPECT_EQ(count(GameGuideLayer::EVENT_BLOCK), 1);
+    EXPECT_EQ(count(GameGuideLayer::EVENT_NEXT_LEVEL), 1);
+    EXPECT_EQ(count(GameGuideLayer::EVENT_MENU_CLOSE), 1);
+    EXPECT_EQ(count(GameGuideLayer::EVENT_NEXT), 3);
+    EXPECT_EQ(tour->getParent(), nullptr);
+
+    // A player's card: the touch on it goes through and the overlay leaves,
+    // telling the shield a level is offered.
+    heard.clear();
+    GameGuideLayer* card = open(MAP_STEPS, 4, 1021);
+    runFor(0.5);
+    EXPECT_FALSE(passes({400, 600}));
+    EXPECT_TRUE(passes({100, 200}));
+    EXPECT_EQ(card->getParent(), nullptr);
+    EXPECT_EQ(heard, std::vector<std::string>{GameGuideLayer::EVENT_PASS});
+
+    // The gull's talk: the first touch blocks the map and removes the
+    // overlay without ending a tutorial.
+    heard.clear();
+    GameGuideLayer* talk = open(MAP_STEPS, 4, 1022);
+    EXPECT_FALSE(passes({240, 400}));
+    EXPECT_EQ(talk->getParent(), nullptr);
+    EXPECT_EQ(heard, std::vector<std::string>{GameGuideLayer::EVENT_BLOCK});
+}
+
 TEST_F(GameGuideLayerTest, AListedTutorialWithoutStepsLetsTheLevelGoOn) {
     for (const char* script : {R"({"guide_lv": [3]})", R"({"guide_lv": [3], "lv_3": {"mode": "target"}})",
                                R"({"guide_lv": [3], "lv_3": {"mode": "move", "cells": []}})"}) {
