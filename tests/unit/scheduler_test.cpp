@@ -219,3 +219,30 @@ TEST_F(SchedulerTest, SchedulingARunningKeyAgainOnlyChangesItsInterval) {
 }
 
 }  // namespace
+
+// A faster time scale runs the steps of normal speed, several a frame: a
+// timeline of timers ends the same, with the game's clock and step count
+// moved by every step, and the scale set in a frame counts from the next.
+TEST_F(SchedulerTest, TimeScaleRunsTheSameStepsSeveralAFrame) {
+    auto timeline = [&](int scale) {
+        Node* n = addNode();
+        std::vector<int> steps;
+        auto& director = Director::getInstance();
+        unsigned long long start = director.getFrameCount();
+        n->schedule([&steps, &director, start](float) { steps.push_back(int(director.getFrameCount() - start)); },
+                    0.1f, 5, 0.05f, "tick");
+        director.setTimeScale(scale);
+        for (int i = 0; i < 60; ++i) frame(1.0 / 60);
+        director.setTimeScale(1);
+        n->removeFromParent();
+        return steps;
+    };
+    std::vector<int> normal = timeline(1);
+    unsigned long long extraBefore = Director::getInstance().getExtraSteps();
+    std::vector<int> fast = timeline(4);
+    EXPECT_EQ(fast, normal);
+    EXPECT_EQ(normal.size(), 6u);
+    EXPECT_EQ(Director::getInstance().getExtraSteps() - extraBefore, 60u * 3);
+    Director::getInstance().setTimeScale(0);
+    EXPECT_EQ(Director::getInstance().getTimeScale(), 1);
+}
