@@ -4,12 +4,20 @@
 #include <jni.h>
 
 #include <atomic>
+#include <cstring>
+#include <mutex>
 #endif
 
 #if TIDEPOOL_HAVE_JNI
 namespace {
 
 std::atomic<JavaVM*> s_vm{nullptr};
+
+// The classes of java_class::ALL found at load (null: the app lacks it), as
+// global references, in the order of the list. Written only while the
+// library is loaded and unloaded.
+jclass s_classes[std::size(java_class::ALL)] = {};
+std::mutex s_classesMutex;
 
 // The calling thread's JNI environment, attaching the thread when the VM does
 // not know it yet (the game's main thread is not one the VM started).
@@ -96,19 +104,51 @@ std::u16string utf8ToUtf16(const std::string& text) {
     return out;
 }
 
-// One static method, found, with its class held for the call.
+// The global reference of a class found at load; null when it is not one
+// of java_class::ALL or the app lacks it.
+jclass loadedClass(const char* classPath) {
+    std::lock_guard<std::mutex> lock(s_classesMutex);
+    for (size_t i = 0; i < std::size(java_class::ALL); ++i)
+        if (std::strcmp(java_class::ALL[i], classPath) == 0) return s_classes[i];
+    return nullptr;
+}
+
+void findClasses(JNIEnv* env) {
+    std::lock_guard<std::mutex> lock(s_classesMutex);
+    for (size_t i = 0; i < std::size(java_class::ALL); ++i) {
+        jclass local = env->FindClass(java_class::ALL[i]);
+        if (clearedException(env) || !local) continue;
+        s_classes[i] = static_cast<jclass>(env->NewGlobalRef(local));
+        env->DeleteLocalRef(local);
+    }
+}
+
+void forgetClasses(JNIEnv* env) {
+    std::lock_guard<std::mutex> lock(s_classesMutex);
+    for (jclass& c : s_classes) {
+        if (c && env) env->DeleteGlobalRef(c);
+        c = nullptr;
+    }
+}
+
+// One static method, found, with its class held for the call: a class of
+// the app from the references taken at load, any other one by name.
 class StaticMethod {
 public:
     StaticMethod(const char* classPath, const char* name, const char* signature) : _env(currentEnv()) {
         if (!_env) return;
-        _class = _env->FindClass(classPath);
-        if (clearedException(_env) || !_class) return;
+        _class = loadedClass(classPath);
+        if (!_class) {
+            _class = _env->FindClass(classPath);
+            _ownsClass = _class != nullptr;
+            if (clearedException(_env) || !_class) return;
+        }
         _method = _env->GetStaticMethodID(_class, name, signature);
         if (clearedException(_env)) _method = nullptr;
     }
     ~StaticMethod() {
         for (jobject ref : _locals) _env->DeleteLocalRef(ref);
-        if (_class) _env->DeleteLocalRef(_class);
+        if (_ownsClass) _env->DeleteLocalRef(_class);
     }
     StaticMethod(const StaticMethod&) = delete;
     StaticMethod& operator=(const StaticMethod&) = delete;
@@ -149,15 +189,27 @@ public:
 private:
     JNIEnv* _env;
     jclass _class = nullptr;
+    bool _ownsClass = false;
     jmethodID _method = nullptr;
     std::vector<jobject> _locals;
 };
 
 }  // namespace
 
-void JniBridge::setJavaVM(void* vm) { s_vm.store(static_cast<JavaVM*>(vm)); }
+void JniBridge::setJavaVM(void* vm) {
+    JNIEnv* env = currentEnv();
+    forgetClasses(env);
+    s_vm.store(static_cast<JavaVM*>(vm));
+    if (vm && (env = currentEnv())) findClasses(env);
+}
 
 bool JniBridge::hasJavaVM() { return s_vm.load() != nullptr; }
+
+void JniBridge::detachCurrentThread() {
+    JavaVM* vm = s_vm.load();
+    JNIEnv* env = nullptr;
+    if (vm && vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK) vm->DetachCurrentThread();
+}
 
 bool JniBridge::callStaticVoidMethod(const char* classPath, const char* method, const char* signature,
                                      const std::vector<Arg>& args) {
@@ -178,6 +230,8 @@ std::optional<bool> JniBridge::callStaticBooleanMethod(const char* classPath, co
 void JniBridge::setJavaVM(void*) {}
 
 bool JniBridge::hasJavaVM() { return false; }
+
+void JniBridge::detachCurrentThread() {}
 
 bool JniBridge::callStaticVoidMethod(const char*, const char*, const char*, const std::vector<Arg>&) {
     return false;

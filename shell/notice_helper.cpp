@@ -4,7 +4,7 @@
 #include "shell/jni_bridge.h"
 
 namespace {
-constexpr const char* NOTICE_CLASS = "org/tidepool/sys/NoticeHelper";
+constexpr const char* NOTICE_CLASS = java_class::NOTICE;
 NoticeHelper* s_instance = nullptr;
 }  // namespace
 

@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr const char* SDK_CLASS = "org/tidepool/cpp/SDKFunc";
-constexpr const char* EXPAND_CLASS = "org/tidepool/cpp/ExpandFunc";
-constexpr const char* ACTIVITY_CLASS = "org/tidepool/cpp/AppActivity";
+constexpr const char* SDK_CLASS = java_class::SDK;
+constexpr const char* EXPAND_CLASS = java_class::EXPAND;
+constexpr const char* ACTIVITY_CLASS = java_class::ACTIVITY;
 constexpr const char* NO_ARGS_VOID = "()V";
 constexpr const char* NO_ARGS_BOOLEAN = "()Z";
 constexpr int USAGE_REPORT_ANSWER = -2;

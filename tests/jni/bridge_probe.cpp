@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include <string>
+#include <thread>
 
 #include "engine/core/director.h"
 #include "engine/core/dispatcher.h"
@@ -62,6 +63,16 @@ JNIEXPORT void JNICALL Java_org_tidepool_test_BridgeProbe_drainMainThread(JNIEnv
 
 JNIEXPORT jint JNICALL Java_org_tidepool_test_BridgeProbe_getShareEventCount(JNIEnv*, jclass) {
     return s_shareEvents;
+}
+
+JNIEXPORT void JNICALL Java_org_tidepool_test_BridgeProbe_makeCallsFromNativeThread(JNIEnv*, jclass) {
+    std::thread native([] {
+        SDKFunc::moreGame();
+        NoticeHelper::getInstance()->setHelperSecondToFull(300);
+        NoticeHelper::purge();
+        JniBridge::detachCurrentThread();
+    });
+    native.join();
 }
 
 JNIEXPORT jboolean JNICALL Java_org_tidepool_test_BridgeProbe_isEngineEnded(JNIEnv*, jclass) {

@@ -12,4 +12,6 @@ public final class BridgeProbe {
     public static native void drainMainThread();
     public static native int getShareEventCount();
     public static native boolean isEngineEnded();
+    /** Calls the Java side from a thread that native code started and attached. */
+    public static native void makeCallsFromNativeThread();
 }

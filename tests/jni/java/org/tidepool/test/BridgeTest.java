@@ -34,6 +34,13 @@ public final class BridgeTest {
             "logBySelf:tag|\u00e9\ud83d\ude00" + "\ufffd".repeat(8), "gameState:1",
             "setState:true", "setSecond:1630"));
 
+        // A thread of the native side, attached to the VM, sees only the
+        // system class loader: the bridge must use the classes it found at load.
+        int before = Calls.all().size();
+        BridgeProbe.makeCallsFromNativeThread();
+        expect("calls from a native thread", Calls.all().subList(before, Calls.all().size()),
+            List.of("moreGame", "setSecond:300"));
+
         GameFunc.shareCall();
         expect("share on the main thread is dispatched at once", BridgeProbe.getShareEventCount(), 1);
         onOtherThread(GameFunc::shareCall);
