@@ -1,5 +1,6 @@
 #include "board/invariants.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "board/game_map.h"
 #include "board/tile_code.h"
 #include "engine/core/log.h"
+#include "pieces/zac.h"
 
 namespace {
 
@@ -52,6 +54,25 @@ std::vector<std::string> findBoardFaults(const GameLayer& board) {
         if (board.getCell(cell->getCoord()) != cell)
             faults.push_back("a second piece (id " + std::to_string(cell->getID()) + ") stands on " +
                              squareName(cell->getCoord()));
+    }
+    if (const Zac* house = board.getZac()) {
+        // Zacs out (or landing) stand apart, each where a zac may stand; the
+        // live count is the zacs not caught.
+        std::vector<std::string> squares;
+        int notCaught = 0;
+        for (const ZacCell* zac : house->getZacs()) {
+            notCaught += zac->isOut() || zac->isAtHome();
+            if (!zac->isOut() && !zac->isLeaping()) continue;
+            std::string key = coordKey(zac->getCoord());
+            if (std::find(squares.begin(), squares.end(), key) != squares.end())
+                faults.push_back("two zacs stand on " + squareName(zac->getCoord()));
+            squares.push_back(key);
+            if (!board.zacCanStandOn(zac->getCoord()))
+                faults.push_back("a zac stands on " + squareName(zac->getCoord()) + ", where none may");
+        }
+        if (notCaught != house->getLiveCount())
+            faults.push_back("the Zac home counts " + std::to_string(house->getLiveCount()) + " zacs left, not " +
+                             std::to_string(notCaught));
     }
     return faults;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What must hold of the board whenever it comes to rest: its cell map and
 // its pieces agree, no square holds two pieces, no crushed piece stays in
-// the map, and a swap only lands on a board at rest. Debug and sanitizer
+// the map, zacs out stand apart where zacs may stand, and a swap only lands
+// on a board at rest. Debug and sanitizer
 // builds check these after every settle and at every landing swap, and stop
 // the program at the first fault; other builds check nothing.
 #include <string>

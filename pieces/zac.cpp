@@ -76,11 +76,13 @@ void ZacCell::shakeAct() {
 
 void ZacCell::jumpToCoord(Coord d) {
     _coord = d;
+    _leaping = true;
     float t = LEAP_MIN_TIME + LEAP_SPREAD_TIME * float(Random::getInstance().lrand48Fraction());
     runAction(Sequence::create(
         Spawn::create(EaseInOut::create(MoveTo::create(t, board::squareCentre(d)), LEAP_EASE),
                       Sequence::create(ScaleTo::create(t / 2, LEAP_SCALE), ScaleTo::create(t / 2, 1.0f))),
         CallFunc::create([this] { shakeAct(); }), DelayTime::create(SETTLE_AFTER_LEAP), CallFunc::create([this] {
+            _leaping = false;
             _atHome = false;
             _out = true;
         })));
@@ -145,6 +147,7 @@ void ZacCell::crush() {
 
 void ZacCell::revive() {
     _out = false;
+    _leaping = false;
     _atHome = true;
     stopAllActions();
     setScale(1);
@@ -324,11 +327,12 @@ Coord Zac::landingCoord(int side, const std::vector<Coord>& taken) const {
 void Zac::onEventMove(EventCustom*) {
     if (_done) return;
     // No two zacs ever share a square that is not a home square: a zac does
-    // not step where another stands or is going. One that stood still
-    // keeps its square; one that moved on frees it for those after it.
+    // not step where another stands, is going or is still landing. One that
+    // stood still keeps its square; one that moved on frees it for those
+    // after it.
     std::vector<Coord> taken;
     for (ZacCell* zac : _zacs)
-        if (zac->isOut()) taken.push_back(zac->getCoord());
+        if (zac->isOut() || zac->isLeaping()) taken.push_back(zac->getCoord());
     for (ZacCell* zac : _zacs) {
         if (!zac->isOut()) continue;
         Coord from = zac->getCoord();

@@ -51,6 +51,8 @@ public:
     void setHomeCells(const std::vector<Coord>& cells) { _homeCells = cells; }
     bool isAtHome() const { return _atHome; }
     bool isOut() const { return _out; }
+    // On its way out: its square is already where it lands.
+    bool isLeaping() const { return _leaping; }
     // Leaping or walking: the board waits for it before it rests.
     bool isOnTheWay() const { return getNumberOfRunningActions() > 0; }
     engine::Sprite* getPicture() const { return _picture; }
@@ -61,6 +63,7 @@ private:
 
     bool _atHome = true;
     bool _out = false;
+    bool _leaping = false;
     int _zacId = 0;
     engine::Sprite* _picture = nullptr;  // a child of the zac
     Coord _coord;

@@ -2,10 +2,12 @@
 // home and the two ways a chase ends, driven by the board's events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
 #include "board/game_layer.h"
+#include "board/invariants.h"
 #include "board/tile_code.h"
 #include "board_fixture.h"
 #include "engine/core/random.h"
@@ -236,12 +238,16 @@ TEST_F(ZacTest, OneZacHomeWhileTheOthersAreCaughtBringsThemAllBack) {
 }
 
 TEST_F(ZacTest, WalkingZacsNeverShareASquareOutsideTheHome) {
-    for (uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
         engine::Random::getInstance().seed(seed);
         Zac* house = build(Zac::FORM_PLUS, {4, 4});
-        scatter(house);
+        // The first move comes while some zacs are out and others still
+        // landing: none may walk onto a square where one is landing.
+        crushAt({4, 2});
+        runFor(1.55);
         for (int move = 0; move < 12 && house->isScattered(); ++move) {
             nextMove();
+            runFor(0.3);
             std::set<std::pair<int, int>> squares;
             int out = 0;
             for (ZacCell* zac : house->getZacs()) {
@@ -324,6 +330,25 @@ TEST_F(ZacTest, TheBoardGivesTheHouseItsSquares) {
     EXPECT_FALSE(layer->zacCanStandOn({4, 5}));
     EXPECT_FALSE(layer->zacCanStandOn({7, 7}));
     EXPECT_FALSE(layer->zacCanStandOn({9, 0}));
+}
+
+TEST_F(ZacTest, TheRestingBoardKnowsWhereZacsMayStand) {
+    Rows rows = filledRows(2);
+    rows[8 - 4][4] = tile::ZAC_HOME_BLOCK;
+    rows[8 - 1][0] = 0;
+    loadLevel(rows);
+    GameLayer* layer = GameLayer::create();
+    scene->addChild(layer);
+    const auto& zacs = layer->getZac()->getZacs();
+    zacs[0]->jumpToCoord({0, 2});
+    zacs[1]->jumpToCoord({0, 2});
+    zacs[2]->jumpToCoord({0, 1});
+    runFor(2.0);
+    auto faults = findBoardFaults(*layer);
+    auto has = [&](const std::string& text) { return std::find(faults.begin(), faults.end(), text) != faults.end(); };
+    EXPECT_TRUE(has("two zacs stand on square 0_2"));
+    EXPECT_TRUE(has("a zac stands on square 0_1, where none may"));
+    EXPECT_EQ(faults.size(), 2u);
 }
 
 }  // namespace
