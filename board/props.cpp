@@ -119,6 +119,12 @@ void GameLayer::disarmProps() {
 }
 
 // --- arming and disarming -----------------------------------------------------------
+//
+// A prop may be armed while a move is still resolving (its button is
+// touched during a cascade): it is armed at once, so that the button never
+// shows a prop the board ignored, and what would disturb the move (its
+// selection, its combo, its hint) is left to it. The target can only be
+// touched once the board is at rest.
 
 void GameLayer::onEventPropHammer(EventCustom* event) {
     if (_gameOverState != 0) return;
@@ -143,10 +149,12 @@ void GameLayer::onEventPropSwap(EventCustom* event) {
         _swapMode = false;
         return;
     }
-    if (request != PROP_ARM || _gameOverState != 0 || !_touchEnabled) return;
+    if (request != PROP_ARM || _gameOverState != 0) return;
     releaseSelectionForProp(true);
-    cleanCombo();
-    cleanHint();
+    if (isAtRest()) {
+        cleanCombo();
+        cleanHint();
+    }
     _hammerMode = false;
     hidePointer(_hammerIcon);
     _swapMode = true;
@@ -159,7 +167,7 @@ void GameLayer::onEventPropRefresh(EventCustom* event) {
         _magicStickIcon->setOpacity(0);
         return;
     }
-    if (request != PROP_ARM || _gameOverState != 0 || !_touchEnabled) return;
+    if (request != PROP_ARM || _gameOverState != 0) return;
     releaseSelectionForProp(false);
     _refreshMode = true;
     bobPointer(this, _magicStickIcon, event->getUserObjectAs<Node>());
