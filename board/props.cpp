@@ -13,6 +13,7 @@
 #include "engine/core/ease.h"
 #include "engine/core/event.h"
 #include "engine/core/random.h"
+#include "level/prop_menu_rules.h"
 #include "shell/audio.h"
 
 using namespace engine;
@@ -47,12 +48,6 @@ constexpr Point2 ATTRACT_PARKED{-100, -100};
 // The swap prop's count waits for its two pieces to settle.
 constexpr float SWAP_DONE_DELAY = 0.5f;
 
-// Where a prop button stands: its origin in the world plus half its size.
-Point2 buttonCentre(const Node* button) {
-    Size size = button->getContentSize();
-    return button->convertToWorldSpace(Vec2::ZERO) + Vec2(size.width / 2, size.height / 2);
-}
-
 void dispatch(const char* name, Ref* sender) { EventDispatcher::getInstance().dispatchCustomEvent(name, sender); }
 
 // A piece's position in the board layer, where the pointers live.
@@ -66,7 +61,8 @@ void bobPointer(GameLayer* layer, Sprite* pointer, const Node* button) {
     pointer->setScale(1);
     pointer->setRotation(0);
     pointer->setOpacity(255);
-    pointer->setPosition(layer->convertToNodeSpace(buttonCentre(button)) + Vec2(size.width / 2, -size.height / 2));
+    Point2 centre = layer->convertToNodeSpace(prop_menu::buttonCentre(button));
+    pointer->setPosition(centre + Vec2(size.width / 2, -size.height / 2));
     Vec2 lean(size.width * BOB_LEAN, -size.height * BOB_LEAN);
     pointer->runAction(RepeatForever::create(Sequence::create(
         Spawn::create(EaseIn::create(ScaleTo::create(BOB_TIME, BOB_SCALE), BOB_EASE),
@@ -192,7 +188,7 @@ void GameLayer::onEventPropConvert(EventCustom* event) {
     _attractIcon->stopAllActions();
     _attractIcon->setRotation(0);
     _attractIcon->setOpacity(255);
-    _attractIcon->setPosition(convertToNodeSpace(buttonCentre(event->getUserObjectAs<Node>())));
+    _attractIcon->setPosition(convertToNodeSpace(prop_menu::buttonCentre(event->getUserObjectAs<Node>())));
     _attractIcon->runAction(RepeatForever::create(RotateBy::create(ATTRACT_TURN_TIME, ATTRACT_TURN)));
     releaseSelectionForProp(true);
 }

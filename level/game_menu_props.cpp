@@ -70,17 +70,12 @@ constexpr float GIFT_BURST = 2;
 constexpr float GIFT_BURST_TIME = 0.2f;
 
 constexpr const char* SHORT_OF_COINS_TITLE = "道具不足";
+constexpr Point2 SCREEN_CENTRE{240, 400};
 
 // The widgets of slot `index` (0-based) are numbered from 1.
 std::string slotName(const char* stem, size_t index) { return hud::numbered(stem, int(index + 1)); }
 
 Point2 worldOrigin(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
-// Where a button stands: its origin in the world plus half its size.
-Point2 buttonCentre(const Node* button) {
-    Size size = button->getContentSize();
-    return button->convertToWorldSpace(Vec2::ZERO) + Vec2(size.width / 2, size.height / 2);
-}
 
 void playButtonSound() { Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON); }
 
@@ -119,15 +114,19 @@ void GameMenuLayer::addPropMenu() {
 }
 
 void GameMenuLayer::updatePropVisbleByNum() {
+    // The badge holding the count shows while the kind has any prop.
     for (const PropSlotState& slot : _props)
-        if (slot.label && slot.label->getParent()) slot.label->getParent()->setVisible(slot.permanent + slot.perLevel != 0);
+        if (slot.label && slot.label->getParent())
+            slot.label->getParent()->setVisible(slot.permanent + slot.perLevel != 0);
 }
 
 void GameMenuLayer::updateProp(TextAtlas* label, int n) {
     if (label) label->setString(std::to_string(n));
 }
 
-void GameMenuLayer::showPropCount(size_t slot) { updateProp(_props[slot].label, _props[slot].permanent + _props[slot].perLevel); }
+void GameMenuLayer::showPropCount(size_t slot) {
+    updateProp(_props[slot].label, _props[slot].permanent + _props[slot].perLevel);
+}
 
 void GameMenuLayer::readPropStocks(size_t slot) {
     UserData* profile = UserData::getInstance();
@@ -229,7 +228,7 @@ void GameMenuLayer::propAddCallback(Ref*, CheckBox::EventType type) {
     propGuideHook();
     playButtonSound();
     EventDispatcher::getInstance().dispatchCustomEvent("event_prop_add", this);
-    propAddMoveAct(button ? convertToNodeSpace(buttonCentre(button)) : Point2(240, 400),
+    propAddMoveAct(button ? convertToNodeSpace(prop_menu::buttonCentre(button)) : SCREEN_CENTRE,
                    prop_menu::addMovesAmount(_timeMode));
     spendProp(slot, true);
     SDKFunc::umengAction(slots()[slot].usageReport, _level);

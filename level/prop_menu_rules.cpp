@@ -1,5 +1,7 @@
 #include "level/prop_menu_rules.h"
 
+#include "engine/core/node.h"
+
 namespace prop_menu {
 
 namespace {
@@ -53,5 +55,10 @@ Spent spendOne(Stocks stocks) {
 }
 
 int addMovesAmount(bool timeMode) { return timeMode ? ADD_SECONDS : ADD_MOVES; }
+
+Point2 buttonCentre(const engine::Node* button) {
+    engine::Size size = button->getContentSize();
+    return button->convertToWorldSpace(engine::Vec2::ZERO) + engine::Vec2(size.width / 2, size.height / 2);
+}
 
 }  // namespace prop_menu

@@ -1,11 +1,16 @@
 #pragma once
 // The in-level prop menu's rules as plain values: its five slots in the
 // layout's order with what each one sends, pays and shows, and how a use is
-// paid from the two stocks. The display (GameMenuLayer) calls them; tests
-// call them without a scene.
+// paid from the two stocks. The display (GameMenuLayer) calls them, and the
+// board for where a button stands; tests call them without a scene.
 #include <array>
 
+#include "board/types.h"
 #include "profile/user_data.h"
+
+namespace engine {
+class Node;
+}
 
 namespace prop_menu {
 
@@ -58,5 +63,9 @@ Spent spendOne(Stocks stocks);
 
 // What the add-moves prop gives: seconds in a time level, else moves.
 int addMovesAmount(bool timeMode);
+
+// Where a prop's pointer or flight starts: its button's origin in the world
+// plus half the button's size.
+Point2 buttonCentre(const engine::Node* button);
 
 }  // namespace prop_menu
