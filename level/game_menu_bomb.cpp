@@ -20,7 +20,6 @@ constexpr const char* BOMB_PICTURE = "star_red_bomb.png";
 constexpr float BANNER_SCALE = 0.8f;
 constexpr float BOB_DEPTH = 4;
 constexpr float BOB_TIME = 0.6f;
-constexpr const char* RELEASE_KEY = "PopLayerTask::releaseBombLevel";
 
 Sprite* bobbingBomb() {
     Sprite* bomb = Sprite::createWithSpriteFrameName(BOMB_PICTURE);
@@ -33,34 +32,9 @@ Sprite* bobbingBomb() {
 }  // namespace
 
 void GameMenuLayer::addBombBanner() {
-    _tasks.clear();
-    TaskWidgets& w = _taskWidgets[0];
-    if (!w.slot) return;
-    w.slot->setPositionX(float(hud::bannerSlotX(0, 1)));
-    w.slot->setVisible(true);
-    if (w.label) w.label->setVisible(false);
-    if (!w.placeholder) return;
-    w.placeholder->setVisible(false);
-    w.picture = bobbingBomb();
-    w.picture->setScale(BANNER_SCALE);
-    w.picture->setPosition(w.placeholder->getPosition());
-    w.placeholder->getParent()->addChild(w.picture, Z_TASK_PICTURE, TAG_TASK_PICTURE);
+    Sprite* bomb = bobbingBomb();
+    bomb->setScale(BANNER_SCALE);
+    addGoalBanner(bomb);
 }
 
-void PopLayerTask::bombGoal() {
-    for (int k = 1; k <= hud::TASK_SLOTS; ++k) {
-        if (ImageView* slot = widgetImage(hud::numbered("Image_xiaobg", k))) slot->setVisible(false);
-        if (ImageView* face = widgetImage(hud::numbered("Image_touxiang", k))) face->setVisible(false);
-    }
-    if (ImageView* slot = widgetImage(hud::numbered("Image_xiaobg", 1))) {
-        slot->setVisible(true);
-        slot->setPositionX(float(hud::popupSlotX(1, 1)));
-        Sprite* bomb = bobbingBomb();
-        const Size& size = slot->getContentSize();
-        bomb->setPosition(size.width / 2, size.height / 2);
-        slot->addChild(bomb, Z_TASK_PICTURE);
-        if (TextAtlas* label = widgetTextAtlas(hud::numbered("AtlasLabel_shu", 1))) label->setVisible(false);
-    }
-    float shown = FIRST_PULSE + TASK_PULSE_STEP + 2 * PULSE_TIME + TASK_SHOW_DELAY;
-    scheduleOnce([this](float) { releaseLevel(); }, shown + CLOSE_DELAY, RELEASE_KEY);
-}
+void PopLayerTask::bombGoal() { singleGoal(bobbingBomb(), std::nullopt); }

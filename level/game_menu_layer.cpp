@@ -102,7 +102,8 @@ bool GameMenuLayer::init() {
         if (w.slot) w.slot->setVisible(false);
     }
     if (_bombMode) addBombBanner();
-    else if (!_timeMode && !_bossMode) addTaskBanner();
+    else if (_bossMode) addBossBanner();
+    else if (!_timeMode) addTaskBanner();
 
     addTopBanner();
     addScoreBanner();

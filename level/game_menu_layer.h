@@ -92,6 +92,8 @@ public:
 
     // --- tasks (game_menu_tasks.cpp) -------------------------------------------
     void addTaskBanner();
+    // The one goal of a level without tasks, as a picture in the banner.
+    void addGoalBanner(engine::Sprite* picture);
     void onEventTaskAnimation(engine::EventCustom* event);
     void taskAnimationDone(int k, engine::Node* flying);
     void menuCallbackTask(engine::Ref* sender, engine::Widget::TouchEventType type);
@@ -162,6 +164,7 @@ public:
     void randomPropScore(int percent);
 
     // --- boss mode (game_menu_boss.cpp) ----------------------------------------------
+    void addBossBanner();
     void onEventBossDead(engine::EventCustom* event);
 
     // --- what others read -------------------------------------------------------

@@ -111,6 +111,22 @@ void GameMenuLayer::menuCallbackTask(Ref* sender, Widget::TouchEventType type) {
     if (auto* slot = dynamic_cast<Node*>(sender)) addSelfRemovingParticles(slot->getParent(), SLOT_BUBBLES, slot->getPosition());
 }
 
+// A level whose one goal is no task (a bomb level's bombs, a boss level's
+// boss) shows that goal's picture alone, in the banner's middle slot.
+void GameMenuLayer::addGoalBanner(Sprite* picture) {
+    _tasks.clear();
+    TaskWidgets& w = _taskWidgets[0];
+    if (!w.slot) return;
+    w.slot->setPositionX(float(hud::bannerSlotX(0, 1)));
+    w.slot->setVisible(true);
+    if (w.label) w.label->setVisible(false);
+    if (!w.placeholder) return;
+    w.placeholder->setVisible(false);
+    w.picture = picture;
+    w.picture->setPosition(w.placeholder->getPosition());
+    w.placeholder->getParent()->addChild(w.picture, Z_TASK_PICTURE, TAG_TASK_PICTURE);
+}
+
 // --- counting ---------------------------------------------------------------
 
 void GameMenuLayer::onEventCellCrushDone(EventCustom* event) {

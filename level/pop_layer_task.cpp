@@ -47,6 +47,8 @@ bool PopLayerTask::init() {
         if (ImageView* character = widgetImage(hud::storyPicture(map->getLevel()))) character->setVisible(true);
     } else if (map->isBombMode()) {
         bombGoal();
+    } else if (map->isBossMode()) {
+        bossGoal();
     } else {
         taseBanner();
     }
@@ -91,6 +93,27 @@ void PopLayerTask::taseBanner() {
             label->setLocalZOrder(Z_TASK_COUNT);
         }
     }
+}
+
+void PopLayerTask::singleGoal(Sprite* picture, std::optional<int> count) {
+    for (int k = 1; k <= hud::TASK_SLOTS; ++k) {
+        if (ImageView* slot = widgetImage(hud::numbered("Image_xiaobg", k))) slot->setVisible(false);
+        if (ImageView* face = widgetImage(hud::numbered("Image_touxiang", k))) face->setVisible(false);
+    }
+    if (ImageView* slot = widgetImage(hud::numbered("Image_xiaobg", 1))) {
+        slot->setVisible(true);
+        slot->setPositionX(float(hud::popupSlotX(1, 1)));
+        const Size& size = slot->getContentSize();
+        picture->setPosition(size.width / 2, size.height / 2);
+        slot->addChild(picture, Z_TASK_PICTURE);
+        if (TextAtlas* label = widgetTextAtlas(hud::numbered("AtlasLabel_shu", 1))) {
+            label->setVisible(count.has_value());
+            if (count) label->setString(std::to_string(*count));
+            label->setLocalZOrder(Z_TASK_COUNT);
+        }
+    }
+    float shown = FIRST_PULSE + TASK_PULSE_STEP + 2 * PULSE_TIME + TASK_SHOW_DELAY;
+    scheduleOnce([this](float) { releaseLevel(); }, shown + CLOSE_DELAY, RELEASE_KEY);
 }
 
 void PopLayerTask::action(Node* picture, int k) {

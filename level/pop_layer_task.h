@@ -4,7 +4,13 @@
 // story character, or the timed level's notice. As it closes it releases the
 // level: the level-started flag is set, a timed level's clock may start, and
 // the level scene hears "event_task_done" (then the tutorial or the bonus).
+#include <optional>
+
 #include "ui/pop_base_layer.h"
+
+namespace engine {
+class Sprite;
+}
 
 class PopLayerTask : public PopBaseLayer {
 public:
@@ -28,8 +34,10 @@ public:
 
     // The task list.
     void taseBanner();
-    // A bomb level's goal instead (game_menu_bomb.cpp).
+    // A bomb level's goal instead (game_menu_bomb.cpp), a boss level's
+    // (game_menu_boss.cpp).
     void bombGoal();
+    void bossGoal();
     // Task k (1-based) has been shown.
     void action(engine::Node* picture, int k);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -41,6 +49,9 @@ protected:
     PopLayerTask() = default;
 
 private:
+    // One picture in the middle slot, with a count under it or none; the
+    // popup closes when it has been shown.
+    void singleGoal(engine::Sprite* picture, std::optional<int> count);
     // Sets the level-started flag and closes, once.
     void releaseLevel();
     bool isStoryLevel() const;

@@ -127,6 +127,8 @@ constexpr const char* HP_FONT = "number/number_surplus.png";
 constexpr int HP_GLYPH_W = 20, HP_GLYPH_H = 28;
 constexpr float HP_SCALE = 0.5f;
 constexpr Point2 HP_AT{0, 45};
+// The plate the hit points stand on, so that they read over any piece.
+constexpr const char* HP_PLATE_FRAME = "boss_hp_bg.png";
 constexpr const char* DAMAGE_FONT = "ui/UI_WIN_paimingshuzi.png";
 constexpr int DAMAGE_GLYPH_W = 12, DAMAGE_GLYPH_H = 14;
 constexpr Point2 DAMAGE_AT{0, 52};
@@ -175,6 +177,10 @@ bool Boss::init() {
               chanceOf(map->getSnowAttack()),      chanceOf(map->getFiveStepsAttack()),
               chanceOf(map->getFourCrushAttack()), chanceOf(map->getFiveCrushAttack())};
 
+    if (Sprite* plate = Sprite::createWithSpriteFrameName(HP_PLATE_FRAME)) {
+        plate->setPosition(HP_AT);
+        addChild(plate);
+    }
     _hpLabel = LabelAtlas::create(std::to_string(_hp), HP_FONT, HP_GLYPH_W, HP_GLYPH_H, '0');
     _hpLabel->setAnchorPoint({0.5f, 0.5f});
     _hpLabel->setScale(HP_SCALE);

@@ -52,6 +52,8 @@ bool Cell::init(CellColor c, CellType t, CrushType k) {
     decorNode = engine::Node::create();
     addChild(decorNode);
     initSprite();
+    markNode = engine::Node::create();
+    addChild(markNode);
     setCrushType(crushType);
     registEvnent();
     schedule([this](float dt) { ageUpdate(dt); }, AGE_TICK, "age");

@@ -83,6 +83,7 @@ public:
     std::string getAmazedImgPath() const;
     engine::Sprite* getSprite() const { return sprite; }
     engine::Node* getDecorNode() const { return decorNode; }
+    engine::Node* getMarkNode() const { return markNode; }
 
     // --- place on the board -----------------------------------------------
     void setCoord(int x, int y) { coord = {x, y}; }
@@ -230,6 +231,8 @@ protected:
     void startFallHead();
     void landingStep();
     void crushInPlace();
+    // A crushed piece shows its picture's crush look alone.
+    void hideDecorations();
     void spinForever(engine::Node* target, float seconds);
     CoordType tileAt(Coord c) const;
     bool isPlainCrush() const { return crushType == CrushNormal || crushType == CrushSwapped; }
@@ -256,7 +259,10 @@ protected:
     std::string baseName;
     // Arrows, numbers and marks; added before the picture, so at equal depth
     // the picture draws over it. A child of the piece.
+    // Decorations under the picture (a special's arrows show only where
+    // they stick out) and over it (the boss's reward mark).
     engine::Node* decorNode = nullptr;
+    engine::Node* markNode = nullptr;
     struct Movement {
         engine::RefPtr<engine::FiniteTimeAction> action;
         bool landing = false;

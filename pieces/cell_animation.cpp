@@ -95,7 +95,7 @@ void Cell::shake(MDirection dir) {
     constexpr float SHAKE_TIME = 0.3f;
     constexpr float SHAKE_RATE = 2;
     Vec2 offset = unitOf(dir) * SHAKE_DISTANCE;
-    for (Node* target : {static_cast<Node*>(sprite), decorNode}) {
+    for (Node* target : {static_cast<Node*>(sprite), decorNode, markNode}) {
         Action* wiggle = RepeatForever::create(
             Sequence::create(EaseIn::create(MoveBy::create(SHAKE_TIME, offset), SHAKE_RATE),
                              EaseOut::create(MoveBy::create(SHAKE_TIME, -offset), SHAKE_RATE)));
@@ -105,7 +105,7 @@ void Cell::shake(MDirection dir) {
 }
 
 void Cell::stopShake() {
-    for (Node* target : {static_cast<Node*>(sprite), decorNode}) {
+    for (Node* target : {static_cast<Node*>(sprite), decorNode, markNode}) {
         target->stopAllActionsByTag(TAG_SHAKE);
         target->setPosition(Vec2::ZERO);
     }
@@ -125,6 +125,7 @@ void Cell::hitByWave(float delay, int index) {
     };
     sprite->runAction(Sequence::create(push(), CallFunc::create([this] { waveRunning = false; })));
     decorNode->runAction(push());
+    markNode->runAction(push());
 }
 
 void Cell::hitByHammer() {
@@ -159,6 +160,7 @@ void Cell::moveAndBack(MDirection dir) {
     };
     sprite->runAction(Sequence::create(there(), CallFunc::create([this] { setSelected(false); })));
     decorNode->runAction(there());
+    markNode->runAction(there());
 }
 
 void Cell::swapWithAntherCell() {

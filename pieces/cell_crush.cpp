@@ -88,7 +88,7 @@ void Cell::crush() {
             Vec2 centre(board::SQUARE_SIZE / 2, board::SQUARE_SIZE / 2);
             addSelfRemovingParticles(sprite, "star/longjuanfeng_xuanzhuan.plist", centre);
             addSelfRemovingParticles(sprite, "star/longjuanfeng.plist", centre);
-            decorNode->setVisible(false);
+            hideDecorations();
         }
         runAction(Sequence::create(DelayTime::create(crushDelay), CallFunc::create([keep] { keep->sendCrushEvent(); }),
                                    DelayTime::create(0.3), DelayTime::create(0.8),
@@ -120,8 +120,13 @@ void Cell::crush() {
     }
 }
 
-void Cell::crushInPlace() {
+void Cell::hideDecorations() {
     decorNode->setVisible(false);
+    markNode->setVisible(false);
+}
+
+void Cell::crushInPlace() {
+    hideDecorations();
     for (int tag = TAG_SHAKE; tag <= TAG_SELECTED; ++tag) sprite->stopAllActionsByTag(tag);
     Vec2 centre(board::SQUARE_SIZE / 2, board::SQUARE_SIZE / 2);
     if (crushType == CrushArea) {
@@ -174,7 +179,7 @@ void Cell::crushDone() {
     RefPtr<Cell> keep(this);
     if (surplusStepsBubble) EventDispatcher::getInstance().dispatchCustomEvent("event_cell_to_phy", this);
     sprite->setVisible(false);
-    decorNode->setVisible(false);
+    hideDecorations();
     removeFromParent();
 }
 

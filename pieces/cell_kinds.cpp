@@ -129,10 +129,10 @@ void Cell::setCellAddForm(const CellAddForm& form) {
     addFormSprite = Sprite::createWithSpriteFrameName("plusorx.png");
     addFormSprite->setPosition(0, -13);
     if (form.kind == 1) addFormSprite->setRotation(45);
-    decorNode->addChild(addFormSprite);
+    markNode->addChild(addFormSprite);
     addFormLabel = markLabel(form.number);
     addFormLabel->setPosition(13, -13);
-    decorNode->addChild(addFormLabel);
+    markNode->addChild(addFormLabel);
 }
 
 void Cell::updateAfterMove() {

@@ -484,6 +484,18 @@ def _boss_angry_face(ctx, cx, cy):
     S.outline(ctx, 1.2)
 
 
+def boss_hp_plate():
+    """The dark pill the boss's hit points stand on, so that they read over
+    any piece behind them."""
+    def fn(ctx, w, h):
+        ctx.new_path()
+        S.rounded_rect(ctx, 1.5, 1.5, w - 3, h - 3, (h - 3) / 2)
+        S.set_colour(ctx, S.with_alpha(S.INK, 0.78))
+        ctx.fill_preserve()
+        S.outline(ctx, 1.5, S.with_alpha(S.WHITE, 0.85))
+    return canvas.draw(60, 20, fn)
+
+
 def bomber():
     """The bomb dropper over the board: a little striped submarine with a
     bomb hatch underneath; it faces left and the game mirrors it."""
@@ -657,6 +669,7 @@ def register(reg):
     reg.animation("board", "zac_home_1", zac_home(1))
     reg.animation("board", "boss_laugh", [boss("laugh", i / 4) for i in range(4)])
     reg.frame("board", "boss_hurt.png", boss("hurt"))
+    reg.frame("board", "boss_hp_bg.png", boss_hp_plate())
     reg.animation("board", "boss_angry", [boss("angry", i / 4) for i in range(4)])
     reg.frame("board", "bomber.png", bomber())
     for colour in CAN_COLOURS:
