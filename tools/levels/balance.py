@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""The balance report: every level played by the autoplayer with many seeds.
+
+    tools/levels/balance.py [--seeds N] [--levels A-B] [--jobs J]
+                            [--out DIR] [--stars] [--binary PATH]
+
+Each run is the game itself, headless and without drawing: level N started
+directly (its tutorials marked done), the task popup tapped away, then
+`autoplay` until the level ends, and the ending let run to its result. From
+the event log and the dumps of each run it takes whether the level was won,
+the moves used, the stars, the score, the coins earned and the wall time of
+the run; a run in which the board stops taking touches is a stall.
+
+It writes DIR/balance.csv (one row a level), DIR/balance.png (the win rate
+against the level number, modes marked, gates and bosses drawn) and prints
+the levels below the targets: every level won in at least 20% of its seeds,
+no stall. DIR defaults to docs/balance.
+
+With --stars it also sets each level's score targets from the scores of its
+won runs (1 star: the lowest win, 2: the median, 3: the best fifth, the fourth
+grade: the best twentieth), writes them to tools/levels/targets.json and
+rewrites the level files through tools/levels/design.py.
+"""
+import argparse
+import concurrent.futures
+import csv
+import json
+import os
+import pathlib
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parents[1]
+sys.path.insert(0, str(HERE))
+import level as lv  # noqa: E402
+
+MIN_WIN_RATE = 0.2
+CLOCK = 1700000000
+# Long enough for the slowest level's every move and its ending.
+RUN_TIMEOUT = 300
+MOVES = 400
+IDLE_SECONDS = 60
+ENDING_SECONDS = 60
+TARGETS = HERE / "targets.json"
+VICTORY = re.compile(r" event_game_victory int (\d+)$")
+DEFEAT = re.compile(r" event_game_defeat ")
+MOVE_DONE = " event_cell_move_done "
+
+
+def level_number(path):
+    return int(re.search(r"level(\d+)\.txt$", path.name).group(1))
+
+
+def profile_script(level_no):
+    # The level's own tutorials would take the touches: they are marked done
+    # in the profile before the level starts, as for a player who has seen
+    # them.
+    return "".join(f"set guide_{n} b true\n" for n in (level_no, level_no + 1000)) + "quit\n"
+
+
+def play_script():
+    return "\n".join(["wait 0.5", "tap 240 60", f"autoplay {MOVES} {IDLE_SECONDS}", f"wait {ENDING_SECONDS}",
+                      "dump profile profile.json", "quit"]) + "\n"
+
+
+def play(binary, level_no, seed):
+    """One autoplayed run: a dict of what it gave."""
+    with tempfile.TemporaryDirectory(prefix="tidepool-balance-") as work:
+        work = pathlib.Path(work)
+        (work / "profile.txt").write_text(profile_script(level_no))
+        (work / "script.txt").write_text(play_script())
+        common = [binary, "--headless", "--no-render", "--seed", str(seed), "--clock", str(CLOCK),
+                  "--profile", str(work / "profile.db")]
+        subprocess.run(common + ["--script", str(work / "profile.txt")], cwd=work, capture_output=True,
+                       timeout=RUN_TIMEOUT)
+        start = time.monotonic()
+        try:
+            done = subprocess.run(common + ["--level", str(level_no), "--script", str(work / "script.txt"),
+                                            "--events", str(work / "events.log")],
+                                  cwd=work, capture_output=True, text=True, timeout=RUN_TIMEOUT)
+            status, stderr = done.returncode, done.stderr
+        except subprocess.TimeoutExpired:
+            status, stderr = -1, "timed out"
+        seconds = time.monotonic() - start
+        log = (work / "events.log").read_text() if (work / "events.log").exists() else ""
+        profile = {}
+        if (work / "profile.json").exists():
+            profile = json.loads((work / "profile.json").read_text())
+    won = next((int(m.group(1)) for m in map(VICTORY.search, log.splitlines()) if m), None)
+    lost = any(DEFEAT.search(line) for line in log.splitlines())
+    stall = "not accepted touches" in stderr
+    return {
+        "level": level_no, "seed": seed, "won": won is not None, "lost": lost, "stars": won or 0,
+        "moves": log.count(MOVE_DONE), "score": int(profile.get("level_score", 0)) if won is not None else 0,
+        "coins": int(profile.get("coin", 0)), "seconds": seconds, "stall": stall,
+        "error": "" if status in (0,) else stderr.strip().splitlines()[-1:] or [f"status {status}"],
+    }
+
+
+def summarise(runs):
+    won = [r for r in runs if r["won"]]
+    def mean(values):
+        return round(statistics.mean(values), 2) if values else 0
+    stars = {k: sum(1 for r in won if r["stars"] == k) for k in range(1, 5)}
+    return {
+        "runs": len(runs), "win_rate": round(len(won) / len(runs), 3) if runs else 0,
+        "moves_used": mean([r["moves"] for r in runs]), "stars": mean([r["stars"] for r in won]),
+        "stars_1": stars[1], "stars_2": stars[2], "stars_3": stars[3], "stars_4": stars[4],
+        "score_won": mean([r["score"] for r in won]), "coins": mean([r["coins"] for r in runs]),
+        "seconds": mean([r["seconds"] for r in runs]), "stalls": sum(r["stall"] for r in runs),
+        "errors": sum(1 for r in runs if r["error"] and not r["stall"]),
+    }
+
+
+def plot(rows, out, gates, bosses):
+    from PIL import Image, ImageDraw, ImageFont
+    width, height, left, bottom, top = 1200, 520, 60, 50, 40
+    image = Image.new("RGB", (width, height), (250, 250, 252))
+    draw = ImageDraw.Draw(image)
+    try:
+        font = ImageFont.truetype("DejaVuSans.ttf", 13)
+    except OSError:
+        font = ImageFont.load_default()
+    levels = [r["level"] for r in rows]
+    last = max(levels) if levels else 1
+    plot_w, plot_h = width - left - 20, height - top - bottom
+    def xy(level, rate):
+        return left + (level - 1) / max(1, last - 1) * plot_w, top + (1 - rate) * plot_h
+    for rate in (0, 0.2, 0.5, 0.8, 1.0):
+        y = xy(1, rate)[1]
+        draw.line([(left, y), (left + plot_w, y)], fill=(200, 60, 60) if rate == 0.2 else (225, 225, 230))
+        draw.text((8, y - 7), f"{int(rate * 100)}%", fill=(60, 60, 70), font=font)
+    for g in gates:
+        x = xy(g, 0)[0]
+        draw.line([(x, top), (x, top + plot_h)], fill=(120, 170, 230))
+    for b in bosses:
+        x = xy(b, 0)[0]
+        draw.line([(x, top), (x, top + plot_h)], fill=(230, 150, 60))
+    colours = {"moves": (40, 90, 200), "time": (30, 160, 90), "bomb": (200, 60, 60), "boss": (230, 130, 20)}
+    points = [xy(r["level"], r["win_rate"]) for r in rows]
+    if len(points) > 1:
+        draw.line(points, fill=(150, 150, 160), width=1)
+    for r, (x, y) in zip(rows, points):
+        c = colours.get(r["mode"], (0, 0, 0))
+        draw.ellipse([x - 4, y - 4, x + 4, y + 4], fill=c)
+    for level in range(10, last + 1, 10):
+        x = xy(level, 0)[0]
+        draw.text((x - 8, top + plot_h + 8), str(level), fill=(60, 60, 70), font=font)
+    draw.text((left, 12), "Autoplayer win rate by level (blue lines: gates, orange: bosses)", fill=(20, 20, 30),
+              font=font)
+    legend_x = width - 380
+    for i, (mode, c) in enumerate(colours.items()):
+        draw.ellipse([legend_x + i * 90, 14, legend_x + i * 90 + 8, 22], fill=c)
+        draw.text((legend_x + i * 90 + 12, 10), mode, fill=(20, 20, 30), font=font)
+    image.save(out)
+
+
+def star_targets(runs):
+    scores = sorted(r["score"] for r in runs if r["won"] and r["score"] > 0)
+    if not scores:
+        return None
+    def at(share):
+        return scores[min(len(scores) - 1, int(share * len(scores)))]
+    first = scores[0]
+    targets = [first, max(at(0.5), first + 100), 0, 0]
+    targets[2] = max(at(0.8), targets[1] + 100)
+    targets[3] = max(at(0.95), targets[2] + 100)
+    return [int(round(t, -2)) if t >= 1000 else int(t) for t in targets]
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--seeds", type=int, default=10)
+    parser.add_argument("--levels", default="", help="A-B: only these levels")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--out", default=str(ROOT / "docs" / "balance"))
+    parser.add_argument("--binary", default=str(ROOT / "build" / "tidepool"))
+    parser.add_argument("--stars", action="store_true", help="set score targets from the won runs")
+    args = parser.parse_args(argv)
+    paths = sorted((ROOT / "data" / "map").glob("episode1level*.txt"), key=level_number)
+    if args.levels:
+        a, _, b = args.levels.partition("-")
+        lo, hi = int(a), int(b or a)
+        paths = [p for p in paths if lo <= level_number(p) <= hi]
+    mapdata = json.loads((ROOT / "data" / "map" / "mapdata.json").read_text())
+    jobs = [(level_number(p), seed) for p in paths for seed in range(1, args.seeds + 1)]
+    runs = {}
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        for result in pool.map(lambda job: play(args.binary, *job), jobs):
+            runs.setdefault(result["level"], []).append(result)
+    rows = []
+    for p in paths:
+        n = level_number(p)
+        level = lv.read_level(p)
+        row = {"level": n, "mode": level.mode, "moves": level.move_limit, **summarise(runs[n])}
+        rows.append(row)
+    out = pathlib.Path(args.out)
+    out.mkdir(parents=True, exist_ok=True)
+    with open(out / "balance.csv", "w", newline="") as f:
+        writer = csv.DictWriter(f, fieldnames=list(rows[0]))
+        writer.writeheader()
+        writer.writerows(rows)
+    plot(rows, out / "balance.png", mapdata.get("locklvs", []), mapdata.get("bosslvs", []))
+    failing = [r for r in rows if r["win_rate"] < MIN_WIN_RATE or r["stalls"]]
+    for r in failing:
+        print(f"level {r['level']} ({r['mode']}): won {r['win_rate']:.0%} of {r['runs']}, stalls {r['stalls']}")
+    print(f"{len(rows)} levels, {len(jobs)} runs; {len(failing)} below {MIN_WIN_RATE:.0%} or stalled; "
+          f"report in {out}")
+    if args.stars:
+        targets = json.loads(TARGETS.read_text()) if TARGETS.exists() else {}
+        for n, level_runs in runs.items():
+            t = star_targets(level_runs)
+            if t:
+                targets[str(n)] = t
+        TARGETS.write_text(json.dumps(dict(sorted(targets.items(), key=lambda kv: int(kv[0]))), indent=1) + "\n")
+        subprocess.run([sys.executable, str(HERE / "design.py")], check=True)
+    return 1 if failing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
