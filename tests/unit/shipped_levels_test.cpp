@@ -12,8 +12,9 @@ namespace {
 
 // Every level the map data counts loads, and its codes make a playable
 // board: known codes only, portals in pairs, key tasks with a key exit, a
-// Zac home counted by the first task. A boss level is won by its boss, the
-// others by their tasks.
+// Zac home counted by the first task; a mode level carries what its mode
+// needs (a clock and a target score, a boss's hit points). A boss level is
+// won by its boss, a time level by its score, the others by their tasks.
 TEST(ShippedLevels, EveryLevelOfTheMapLoadsAndHoldsTogether) {
     auto saved = engine::FileUtils::getInstance().getSearchPaths();
     engine::FileUtils::getInstance().setSearchPaths({engine::FileUtils::findShippedDataFolder()});
@@ -25,10 +26,14 @@ TEST(ShippedLevels, EveryLevelOfTheMapLoadsAndHoldsTogether) {
         GameMap::purgeGameMap();
         GameMap* map = GameMap::getInstance();
         ASSERT_TRUE(map->initMap(1, level)) << map->getLoadError();
-        EXPECT_GT(map->getMoveLimit(), 0) << level;
-        if (!map->isBossMode()) {
-            EXPECT_GT(map->getTaskCount(), 0) << level;
+        if (map->isTimerMode()) {
+            EXPECT_GT(map->getTimeLimit(), 0) << level;
+            EXPECT_GT(map->getTimeModeScore(), 0) << level;
+        } else {
+            EXPECT_GT(map->getMoveLimit(), 0) << level;
         }
+        if (map->isBossMode()) EXPECT_GT(map->getBossHp(), 0) << level;
+        if (map->getGameMode() == 0) EXPECT_GT(map->getTaskCount(), 0) << level;
         for (int i = 1; i < 3; ++i) EXPECT_GT(map->getScoreTargets(i), map->getScoreTargets(i - 1)) << level;
         bool keyExit = false;
         int zacHomes = 0;

@@ -50,6 +50,7 @@ TARGETS = HERE / "targets.json"
 VICTORY = re.compile(r" event_game_victory int (\d+)$")
 DEFEAT = re.compile(r" event_game_defeat ")
 MOVE_DONE = " event_cell_move_done "
+SCORE_UPDATE = re.compile(r" event_score_update int (-?\d+)$")
 
 
 def level_number(path):
@@ -94,9 +95,18 @@ def play(binary, level_no, seed):
     won = next((int(m.group(1)) for m in map(VICTORY.search, log.splitlines()) if m), None)
     lost = any(DEFEAT.search(line) for line in log.splitlines())
     stall = "not accepted touches" in stderr
+    # The score when the tasks were done, before the ending's bonus: the
+    # first star must be within it, or a level whose tasks are done plays on.
+    task_score = 0
+    for line in log.splitlines():
+        if " event_gameover " in line:
+            break
+        m = SCORE_UPDATE.search(line)
+        if m:
+            task_score += int(m.group(1))
     return {
         "level": level_no, "seed": seed, "won": won is not None, "lost": lost, "stars": won or 0,
-        "moves": log.count(MOVE_DONE), "score": int(profile.get("level_score", 0)) if won is not None else 0,
+        "moves": log.count(MOVE_DONE), "score": int(profile.get("level_score", 0)) if won is not None else 0, "task_score": task_score,
         "coins": int(profile.get("coin", 0)), "seconds": seconds, "stall": stall,
         "error": "" if status in (0,) else stderr.strip().splitlines()[-1:] or [f"status {status}"],
     }
@@ -161,16 +171,22 @@ def plot(rows, out, gates, bosses):
 
 
 def star_targets(runs):
-    scores = sorted(r["score"] for r in runs if r["won"] and r["score"] > 0)
-    if not scores:
+    won = [r for r in runs if r["won"] and r["score"] > 0]
+    if not won:
         return None
+    scores = sorted(r["score"] for r in won)
     def at(share):
         return scores[min(len(scores) - 1, int(share * len(scores)))]
-    first = scores[0]
-    targets = [first, max(at(0.5), first + 100), 0, 0]
-    targets[2] = max(at(0.8), targets[1] + 100)
-    targets[3] = max(at(0.95), targets[2] + 100)
-    return [int(round(t, -2)) if t >= 1000 else int(t) for t in targets]
+    def rounded(v):
+        return int(round(v, -2)) if v >= 1000 else int(v)
+    # 1 star: within the poorest score a win had when its tasks were done (a
+    # level plays on until its first star); 2: the median final score, end
+    # bonus included; 3: the best fifth; the fourth grade: the best twentieth.
+    first = min(r["task_score"] for r in won) * 9 // 10
+    targets = [max(100, first // 100 * 100 if first >= 1000 else first)]
+    for share in (0.5, 0.8, 0.95):
+        targets.append(max(rounded(at(share)), targets[-1] + 100))
+    return targets
 
 
 def main(argv):
@@ -214,6 +230,8 @@ def main(argv):
     if args.stars:
         targets = json.loads(TARGETS.read_text()) if TARGETS.exists() else {}
         for n, level_runs in runs.items():
+            if n <= 10 or lv.read_level(ROOT / "data" / "map" / f"episode1level{n}.txt").mode == "time":
+                continue  # hand-drawn levels keep theirs; a time level's first star is its clock's target
             t = star_targets(level_runs)
             if t:
                 targets[str(n)] = t

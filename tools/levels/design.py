@@ -151,7 +151,7 @@ DESIGNS = [
     (20, "full", 6, 5, [], [], BOMB),
     (21, "full", 25, 5, [("zombie", "pair")], [("red", 25)], {}),
     (22, "full", 25, 5, [("shark", "pair")], [("blue", 25)], {}),
-    (23, "tall", 52, 5, [("key", "keys_low"), ("ice", "bottom2")], [("key", 2), "ice"], {}),  # story
+    (23, "tall", 52, 5, [("key", "keys_low"), ("overlay", "bottom")], [("key", 2), "overlay"], {}),  # story
     (24, "full", 28, 5, [("zac_block", "zac_mid")], ["zac"], {}),
     (25, "full", 44, 5, [("zac_plus", "zac_mid")], ["zac"], {}),
     (26, "tall", 28, 5, [("key", "keys_low")], [("key", 3)], {}),
@@ -168,7 +168,7 @@ DESIGNS = [
     (36, "full", 0, 5, [("stone", "floor_quad")], [], timed(60, 5000)),
     (37, "tall", 38, 5, [("key", "keys_low"), ("overlay", "middle")], [("key", 2), "overlay"], {}),
     (38, "full", 28, 5, [("balloon", "pair"), ("ice", "top")], ["ice"], {}),
-    (39, "full", 52, 5, [("zombie", "trio"), ("overlay", "bottom2")], ["overlay"], {}),  # story
+    (39, "full", 52, 5, [("zombie", "trio"), ("overlay", "bottom")], ["overlay"], {}),  # story
     (40, "full", 6, 5, [("ice", "pair")], [], BOMB),
     (41, "cross", 28, 5, [("ice", "plus")], ["ice"], {}),
     (42, "full", 54, 5, [("shark", "pair"), ("ice", "bottom2")], ["ice"], {}),
@@ -178,7 +178,7 @@ DESIGNS = [
                                                               steps=(1, 0.3), four=(1, 0.3), five=(1, 0.2))),
     (46, "low", 24, 4, [("overlay", "middle")], ["overlay"], {}),  # after the boss
     (47, "steps", 52, 5, [("ice", "bottom2")], ["ice"], {}),
-    (48, "full", 54, 5, [("zac_block", "zac_low"), ("ice", "top")], ["zac", "ice"], {}),  # story
+    (48, "full", 54, 5, [("zac_block", "zac_mid"), ("ice", "top")], ["zac", "ice"], {}),  # story
     (49, "frame", 38, 5, [("overlay", "ring")], ["overlay"], {}),
     (50, "full", 0, 5, [("bubble", "few")], [], timed(70, 6000)),
     (51, "columns", 38, 5, [("gift", "trio"), ("ice", "bottom")], ["ice"], {}),
@@ -188,7 +188,7 @@ DESIGNS = [
     (55, "hourglass", 30, 5, [("frozen_ice", "band")], ["ice"], {}),
     (56, "full", 30, 5, [("shark", "trio"), ("overlay", "centre")], ["overlay"], {}),
     (57, "full", 6, 5, [("ice", "top")], [], BOMB),
-    (58, "full", 54, 5, [("zac_plus", "zac_mid"), ("overlay", "corners")], ["zac", "overlay"], {}),
+    (58, "full", 54, 5, [("zac_plus", "zac_mid"), ("overlay", "quad")], ["zac", "overlay"], {}),
     (59, "diamond", 30, 5, [("bubble", "scatter"), ("ice", "lowcentre")], ["ice"], {}),
     (60, "notched", 32, 5, [("boss", "boss_mid")], [], boss(1000, 4, sharks=(1, 0.25), zombies=(1, 0.2),
                                                                snow=(3, 0.3), steps=(1, 0.3), four=(1, 0.3),
@@ -199,14 +199,14 @@ DESIGNS = [
     (64, "lower", 22, 4, [("overlay", "one")], ["overlay", ("yellow", 18)], {}),  # gate
     (65, "full", 0, 5, [("ice", "band")], ["ice"], timed(80, 6000)),
     (66, "full", 30, 5, [("zombie", "trio"), ("balloon", "pair")], [("blue", 30)], {}),
-    (67, "tall", 56, 5, [("key", "keys_low"), ("frozen_ice", "middle")], [("key", 2), "ice"], {}),
+    (67, "tall", 56, 5, [("key", "keys_low"), ("overlay", "middle")], [("key", 2), "overlay"], {}),
     (68, "cross", 30, 5, [("overlay", "plus"), ("stone", "floor_trio")], ["overlay"], {}),
     (69, "full", 46, 5, [("shark", "pair"), ("tap", "floor_quad")], ["tap"], {}),  # story
     (70, "full", 6, 5, [("bubble", "few")], [], BOMB),
     (71, "arch", 46, 5, [("ice", "band"), ("gift", "quad")], ["ice"], {}),
     (72, "full", 38, 6, [], [("red", 22), ("green", 22)], {}),
     (73, "frame", 40, 5, [("frozen_ice", "ring")], ["ice", "overlay"], {}),
-    (74, "full", 54, 5, [("zac_block", "zac_low"), ("shark", "pair")], ["zac"], {}),
+    (74, "full", 54, 5, [("zac_block", "zac_mid"), ("shark", "pair")], ["zac"], {}),
     (75, "notched", 34, 5, [("boss", "boss_mid")], [], boss(1100, 4, sharks=(2, 0.25), zombies=(1, 0.2),
                                                                snow=(3, 0.3), steps=(1, 0.3), four=(1, 0.3),
                                                                five=(1, 0.2))),
@@ -222,7 +222,7 @@ DESIGNS = [
     (85, "full", 48, 5, [("zac_plus", "zac_mid"), ("tap", "floor_quad")], ["zac", "tap"], {}),
     (86, "diamond", 40, 5, [("frozen_ice", "lowcentre"), ("bubble", "few")], ["ice", "overlay"], {}),
     (87, "cross", 32, 5, [("ice", "plus"), ("zombie", "few")], ["ice"], {}),
-    (88, "full", 56, 6, [("overlay", "inner")], ["overlay"], {}),
+    (88, "full", 56, 5, [("overlay", "inner")], ["overlay"], {}),
     (89, "full", 40, 5, [("shark", "trio"), ("ice", "band")], ["ice"], {}),  # story
     (90, "notched", 34, 5, [("boss", "boss_mid")], [], boss(1200, 3, sharks=(2, 0.3), zombies=(2, 0.25),
                                                                snow=(3, 0.3), steps=(1, 0.3), four=(1, 0.3),
@@ -236,7 +236,7 @@ DESIGNS = [
     (97, "full", 6, 5, [("overlay", "band"), ("zombie", "quad")], [], BOMB),
     (98, "steps", 48, 5, [("ice", "bottom2"), ("shark", "pair")], ["ice"], {}),
     (99, "hourglass", 32, 6, [("overlay", "band")], ["overlay"], {}),
-    (100, "full", 50, 5, [("tap", "floor_quad"), ("frozen_ice", "centre"), ("zombie", "pair")], ["tap", "ice"], {}),  # story
+    (100, "full", 50, 5, [("tap", "floor_quad"), ("frozen_ice", "centre")], ["tap", "ice"], {}),  # story
     (101, "twin", 34, 5, [("ice", "pillars"), ("bubble", "scatter")], ["ice"], {}),
     (102, "cross", 32, 5, [("overlay", "plus"), ("shark", "few")], ["overlay"], {}),
     (103, "lower", 24, 4, [], [("green", 22), ("pink", 22)], {}),  # gate
@@ -245,20 +245,20 @@ DESIGNS = [
                                                                 snow=(4, 0.3), steps=(1, 0.35), four=(1, 0.3),
                                                                 five=(1, 0.25))),
     (106, "low", 26, 4, [("overlay", "middle")], ["overlay"], {}),  # after the boss
-    (107, "tall", 58, 5, [("key", "keys_low"), ("ice", "bottom2"), ("overlay", "pair")], [("key", 2), "ice"], {}),
+    (107, "tall", 58, 5, [("key", "keys_low"), ("overlay", "bottom2"), ("overlay", "pair")], [("key", 2), "overlay"], {}),
     (108, "frame", 58, 5, [("frozen_ice", "ring"), ("zombie", "quad")], ["ice", "overlay"], {}),
     (109, "full", 34, 5, [("zac_plus", "zac_mid"), ("shark", "pair"), ("overlay", "corners")],
      ["zac", "overlay"], {}),
-    (110, "full", 6, 5, [("frozen_ice", "middle"), ("balloon", "few")], [], BOMB),
+    (110, "full", 5, 5, [("frozen_ice", "middle")], [], BOMB),
     (111, "diamond", 34, 5, [("tap", "floor_one"), ("ice", "lowcentre")], ["tap", "ice"], {}),
     (112, "full", 58, 6, [("stone", "floor_trio"), ("overlay", "inner")], ["overlay"], {}),
     (113, "arch", 58, 5, [("frozen_ice", "band"), ("bubble", "scatter")], ["ice", "overlay"], {}),
     (114, "full", 0, 5, [("overlay", "ring"), ("zombie", "quad")], ["overlay"], timed(90, 9000)),
     (115, "lower", 24, 4, [("ice", "one")], ["ice", ("green", 20)], {}),  # gate
     (116, "twin", 34, 5, [("tap", "floor_quad"), ("overlay", "pillars")], ["tap", "overlay"], {}),
-    (117, "tall", 60, 5, [("key", "keys_low"), ("frozen_ice", "band"), ("shark", "quad")], [("key", 2), "ice"], {}),
+    (117, "tall", 60, 5, [("key", "keys_low"), ("overlay", "band"), ("shark", "quad")], [("key", 2), "overlay"], {}),
     (118, "hourglass", 34, 5, [("ice", "band"), ("balloon", "few"), ("zombie", "quad")], ["ice"], {}),
-    (119, "full", 36, 6, [("zac_block", "zac_low"), ("frozen_ice", "top"), ("tap", "floor_pair")],
+    (119, "full", 36, 6, [("zac_block", "zac_mid"), ("frozen_ice", "top"), ("tap", "floor_pair")],
      ["zac", "ice", "tap"], {}),
     (120, "notched", 40, 5, [("boss", "boss_mid")], [], boss(1500, 3, sharks=(2, 0.3), zombies=(2, 0.3),
                                                                 snow=(4, 0.35), steps=(1, 0.35), four=(1, 0.35),
@@ -369,10 +369,24 @@ def design_level(level, shape, moves, colours, elements, tasks, extra):
     return data
 
 
+TARGETS = pathlib.Path(__file__).resolve().parent / "targets.json"
+
+
+def measured_targets():
+    """Score targets measured by tools/levels/balance.py --stars, by level."""
+    if not TARGETS.exists():
+        return {}
+    return {int(k): v for k, v in json.loads(TARGETS.read_text()).items()}
+
+
 def first_targets(level, moves, extra):
     if extra.get("gameModeName") == "Classic time":
+        # The clock's target is the first star.
         target = extra["score"]
         return [target, target * 2, target * 3]
+    measured = measured_targets().get(level)
+    if measured:
+        return measured
     base = 1000 + 60 * level
     return [base * 3, base * 6, base * 9]
 
