@@ -49,13 +49,17 @@ void MTime::init() {
 void MTime::netTime(const std::string&) {
     int now = wallClockSecond();
     _clockSecond = now;
-    int last = profile().getLastExitTime();
-    profile().setLastExitTime(now);
-    int limit = profile().getHpLimit();
-    _lives = profile().getHp();
-    // A clock set backwards (or a tampered exit time) gives no time at all;
-    // the difference is taken wide so no stored value can overflow it.
-    if (_lives < REFILL_BELOW) catchUp(std::max(0LL, (long long)now - last), limit);
+    // The new exit time and the lives it pays land together: a game killed
+    // between them would lose the time away for good.
+    profile().atomically([&] {
+        int last = profile().getLastExitTime();
+        profile().setLastExitTime(now);
+        int limit = profile().getHpLimit();
+        _lives = profile().getHp();
+        // A clock set backwards (or a tampered exit time) gives no time at
+        // all; the difference is taken wide so no stored value can overflow it.
+        if (_lives < REFILL_BELOW) catchUp(std::max(0LL, (long long)now - last), limit);
+    });
     engine::Scheduler::getInstance().schedule([this](float dt) { dida(dt); }, this, TICK_INTERVAL,
                                               engine::REPEAT_FOREVER, 0, false, TICK_KEY);
 }
