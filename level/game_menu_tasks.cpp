@@ -1,6 +1,7 @@
 // The task banner, its entrance as the task popup shows each task, and the
 // tasks counted from the board's reports.
 #include <cstdio>
+#include <functional>
 
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
@@ -38,6 +39,13 @@ Sprite* taskSprite(int item) {
 // last position is then the board's, which stands at the scene's origin.
 Point2 worldPosition(const Node* node) {
     return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+// A task's count swells, takes its new number at its largest, and settles.
+void pulseCount(TextAtlas* label, std::function<void()> showNumber) {
+    label->runAction(Sequence::create(EaseIn::create(ScaleTo::create(0.1, 2.5f), 2),
+                                      CallFunc::create(std::move(showNumber)),
+                                      EaseOut::create(ScaleTo::create(0.1, 1.0f), 2)));
 }
 
 }  // namespace
@@ -188,8 +196,13 @@ void GameMenuLayer::onEventIceCrush(EventCustom*) {
 void GameMenuLayer::onEventTapOnOff(EventCustom* event) {
     if (_tasks.empty()) return;
     int left = event->getIntValue();
+    bool changed = left != _tasks[0].remaining;
     _tasks[0].remaining = left;
-    if (TextAtlas* label = _taskWidgets[0].label) label->setString(std::to_string(left));
+    if (TextAtlas* label = _taskWidgets[0].label) {
+        // A tap turned or a zac caught or home again shows on the counter.
+        if (changed) pulseCount(label, [this, label] { taskLabel(label, 0); });
+        else label->setString(std::to_string(left));
+    }
     // The last tap or zac ends the level only while it is being played: a
     // zac caught by the victory sequence must not undo its end code.
     if (left != 0 || _endCode != hud::END_PLAYING) return;
@@ -206,11 +219,7 @@ void GameMenuLayer::taskDone(TextAtlas* label, int index, Node* picture) {
     hud::Task& task = _tasks[size_t(index)];
     if (task.remaining > 0) {
         --task.remaining;
-        if (label) {
-            label->runAction(Sequence::create(EaseIn::create(ScaleTo::create(0.1, 2.5f), 2),
-                                              CallFunc::create([this, label, index] { taskLabel(label, index); }),
-                                              EaseOut::create(ScaleTo::create(0.1, 1.0f), 2)));
-        }
+        if (label) pulseCount(label, [this, label, index] { taskLabel(label, index); });
     }
     if (Button* slot = _taskWidgets[size_t(index)].slot) {
         slot->stopAllActions();
