@@ -12,9 +12,12 @@ namespace guide {
 inline constexpr std::array<Point2, 5> PROP_BUTTONS = {{
     {78.05f, 57.08f}, {159.05f, 60.08f}, {323.65f, 59.65f}, {241.36f, 59.04f}, {408.65f, 60.65f}}};
 
-// The level entry popup's six buttons ("pop", by id 1 to 7; 7 is unused).
+// The level entry popup's six buttons ("pop", by id 1 to 7; 7 is unused):
+// 1 the top row's right (extra moves), 2 its left (hammer), 3 its middle
+// (magic stick), 4 the bottom row's right (dice), 5 its left (convert), 6 its
+// middle (swap), at the centres of "Game3UI_ENTER.csb"'s buttons.
 inline constexpr std::array<Point2, 7> POP_PLACES = {{
-    {381, 435}, {94, 435}, {234, 435}, {381, 280}, {94, 280}, {234, 280}, {0, 0}}};
+    {370, 392}, {110, 392}, {240, 392}, {370, 262}, {110, 262}, {240, 262}, {0, 0}}};
 
 // The shop's buttons ("popShop", by id 1 to 7), before the overlay's offset.
 inline constexpr std::array<Point2, 7> POP_SHOP_PLACES = {{
