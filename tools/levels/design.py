@@ -151,7 +151,7 @@ DESIGNS = [
     (20, "full", 6, 5, [], [], BOMB),
     (21, "full", 25, 5, [("zombie", "pair")], [("red", 25)], {}),
     (22, "full", 25, 5, [("shark", "pair")], [("blue", 25)], {}),
-    (23, "tall", 52, 5, [("key", "keys_low"), ("overlay", "bottom")], [("key", 2), "overlay"], {}),  # story
+    (23, "tall", 58, 5, [("key", "keys_low"), ("overlay", "bottom")], [("key", 2), "overlay"], {}),  # story
     (24, "full", 28, 5, [("zac_block", "zac_mid")], ["zac"], {}),
     (25, "full", 44, 5, [("zac_plus", "zac_mid")], ["zac"], {}),
     (26, "tall", 28, 5, [("key", "keys_low")], [("key", 3)], {}),
