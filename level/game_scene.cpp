@@ -14,6 +14,7 @@
 #include "level/hud_rules.h"
 #include "level/game_defeat_layer.h"
 #include "level/game_victory_layer.h"
+#include "level/win_record.h"
 #include "pieces/game_phy_layer.h"
 #include "tutorial/game_guide_layer.h"
 #include "level/pop_layer_pause.h"
@@ -138,11 +139,16 @@ void GameScene::popPause(EventCustom*) {
 
 void GameScene::showVictoryLayer(EventCustom* event) {
     LevelMapData* map = LevelMapData::getInstance();
-    if (GameMap::getInstance()->getLevel() == map->getMaxLevel()) {
+    _victoryGrade = event->getIntValue();
+    int level = GameMap::getInstance()->getLevel();
+    if (level == map->getMaxLevel()) {
+        // The journey's end takes the victory screen's place, so it records
+        // the win itself: the last level counts as won, and the map shows
+        // the journey complete.
+        victory::recordWin(level, victory::shownGrade(_victoryGrade));
         if (GameEnd* end = GameEnd::create()) addChild(end, Z_END_OF_GAME);
         return;
     }
-    _victoryGrade = event->getIntValue();
     hideVictoryAnim();
 }
 

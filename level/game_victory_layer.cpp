@@ -10,16 +10,15 @@
 #include "engine/core/random.h"
 #include "engine/render/sprite.h"
 #include "level/victory_rules.h"
+#include "level/win_record.h"
 #include "pieces/effects.h"
 #include "pieces/point_self.h"
 #include "map/level_map_data.h"
 #include "map/level_scene.h"
-#include "profile/m_time.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/game_load_scene.h"
 #include "shell/sdk_func.h"
-#include "tutorial/game_guide_data.h"
 #include "ui/screen_helpers.h"
 
 using namespace engine;
@@ -123,39 +122,10 @@ bool GameVictoryLayer::initWithStars(int stars) {
 }
 
 void GameVictoryLayer::recordVictory(int level) {
-    UserData* profile = UserData::getInstance();
-    int previousBest = profile->getAssessmentOfLevel(level);
-    // Every write of the win lands together or not at all: a crash between
-    // the coins and the progress would pay a win twice or lose it.
-    profile->atomically([&] {
-        openCompanionPlayer(level);
-        int greenAbility = profile->getPlayerIsOpenById(PLAYER_GREEN) ? profile->getGreenPlayerAbilityNumber() : 0;
-        victory::Reward reward = victory::rewardFor(previousBest, _stars, greenAbility, profile->getAddCoinByPlayer());
-        _coinsWon = reward.coins;
-        _livesWon = reward.lives;
-        int score = victory::scoreWithBonus(profile->getUserScore(), profile->getPlayerIsOpenById(PLAYER_BLUE),
-                                            profile->getBluePlayerAbilityNumber());
-        if (TextAtlas* label = widgetTextAtlas(SCORE_LABEL)) label->setString(std::to_string(score));
-        profile->setActivityScoreEnd(score);
-        if (_coinsWon > 0) profile->updateCoin(_coinsWon);
-        if (_livesWon != 0) profile->updateHp(_livesWon);
-        if (GameGuideData::getInstance()->isGuideLevel(level) && !profile->isGuideDone(level))
-            profile->setGuideDone(level);
-        if (previousBest < _stars) profile->setAssessmentOfLevel(level, _stars);
-        profile->assessmentUpdate();
-        if (level == profile->getCurLevel()) profile->curLevelUpdate();
-    });
-    if (_livesWon != 0) MTime::getInstance()->updateHP();
-}
-
-void GameVictoryLayer::openCompanionPlayer(int level) {
-    UserData* profile = UserData::getInstance();
-    int player = victory::playerToOpen(level, [profile](int id) { return profile->getPlayerIsOpenById(id); });
-    if (player == victory::PLAYER_NONE) return;
-    profile->setPlayerIsOpenById(player, true);
-    int second = MTime::getInstance()->getClockSecond();
-    if (player == PLAYER_YELLOW) profile->setLastGetHpTime(second);
-    if (player == PLAYER_PURPLE) profile->setLastGetPropTime(second);
+    victory::WinRecord record = victory::recordWin(level, _stars);
+    _coinsWon = record.reward.coins;
+    _livesWon = record.reward.lives;
+    if (TextAtlas* label = widgetTextAtlas(SCORE_LABEL)) label->setString(std::to_string(record.score));
 }
 
 void GameVictoryLayer::showLevelAndScore(int level) {

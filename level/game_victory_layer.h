@@ -41,9 +41,8 @@ protected:
     bool initWithStars(int stars);
 
 private:
-    // The profile's part of init, as one group.
+    // The profile's part of init (level/win_record.h).
     void recordVictory(int level);
-    void openCompanionPlayer(int level);
     void showLevelAndScore(int level);
     void placeStarBubbles();
     void landStar(int index, engine::Vec2 landing);

@@ -81,6 +81,16 @@ constexpr const char* NEXT_HALO = "lv_map_node_next.png";
 constexpr float NEXT_HALO_LOW = 0.55f;
 constexpr float NEXT_PULSE_TIME = 0.8f;
 
+// The journey's end above the last level: grey until every level is won,
+// then lit, with its rays turning behind it and the avatar beside it.
+constexpr const char* FINALE = "lv_map_finale.png";
+constexpr const char* FINALE_GLOW = "lv_map_finale_glow.png";
+constexpr float FINALE_RISE = 330;
+constexpr float FINALE_X = 240;
+constexpr engine::Color3B FINALE_UNREACHED{150, 160, 175};
+constexpr float FINALE_GLOW_TURN = 12;
+constexpr Vec2 FINALE_AVATAR_AT{-200, -40};
+
 // The finger and the firework beside level 1 on a fresh profile.
 constexpr const char* FINGER = "finger.png";
 constexpr float FINGER_SCALE = 0.8f;
@@ -231,6 +241,7 @@ bool LevelMap::init(int mode, int level) {
 
     addDecorations();
     if (tiles) addElements(tiles);
+    addFinale();
 
     _scrollView->jumpToBottom();
     engine::ParticleSystem* bubbles = engine::ParticleSystem::create(SCREEN_BUBBLES);
@@ -387,6 +398,31 @@ engine::Button* LevelMap::addNode(const char* picture, int level, Vec2 position,
     number->setPosition(size.width / 2, size.height / 2);
     node->addChild(number);
     return node;
+}
+
+bool LevelMap::isJourneyComplete() const {
+    int last = LevelMapData::getInstance()->getMaxLevel();
+    return last > 0 && _currentLevel > last;
+}
+
+void LevelMap::addFinale() {
+    int last = LevelMapData::getInstance()->getMaxLevel();
+    engine::Button* lastNode = getLevelNode(last);
+    if (!lastNode) return;
+    const engine::Size& size = lastNode->getContentSize();
+    float y = std::min(lastNode->getPositionY() + size.height / 2 + FINALE_RISE,
+                       getScrollHeight() - map_rules::SCREEN_HEIGHT / 4);
+    _finale = frameSprite(FINALE, {FINALE_X, y});
+    _scrollView->addChild(_finale, NODE_LAYER_Z);
+    if (!isJourneyComplete()) {
+        _finale->setColor(FINALE_UNREACHED);
+        return;
+    }
+    engine::Sprite* glow = frameSprite(FINALE_GLOW, {FINALE_X, y});
+    _scrollView->addChild(glow, BOSS_LAYER_Z);
+    glow->runAction(forever(engine::RotateBy::create(FINALE_GLOW_TURN, 360)));
+    _scrollTargetY = y;
+    addAvatar(_finale->getPosition() + FINALE_AVATAR_AT);
 }
 
 void LevelMap::addLevelNode(int level, Vec2 position) {

@@ -72,6 +72,9 @@ public:
     // The node of a level (level or boss layer), or null.
     engine::Button* getLevelNode(int level) const;
     engine::Button* getAvatar() const { return _avatar; }
+    // The journey's end above the last level, lit once every level is won.
+    engine::Sprite* getFinale() const { return _finale; }
+    bool isJourneyComplete() const;
     engine::Sprite* getFinger() const { return _finger; }
     int getCurrentLevel() const { return _currentLevel; }
     int getTargetLevel() const { return _targetLevel; }
@@ -93,6 +96,7 @@ private:
     void showLocked(engine::Button* node);
     void showNext(engine::Button* node);
     void addAvatar(engine::Vec2 position);
+    void addFinale();
     void addFirstLevelHint(engine::Vec2 position);
     void playReturnSequence(int level);
     void scrollToY(float y, float duration);
@@ -111,6 +115,7 @@ private:
     engine::Node* _parallaxFar = nullptr;
     engine::Sprite* _finger = nullptr;
     engine::Button* _avatar = nullptr;
+    engine::Sprite* _finale = nullptr;
     int _currentLevel = 1;
     int _targetLevel = 1;
     int _mode = MODE_PLAIN;

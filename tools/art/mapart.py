@@ -6,6 +6,7 @@ import math
 import cairo
 
 import canvas
+import font
 import creatures as C
 import effects as E
 import style as S
@@ -395,6 +396,110 @@ def avatar_ring():
     return canvas.draw(108, 108, fn)
 
 
+def finale():
+    """The journey's end at the top of the sea: a great open scallop on a
+    coral rock holding the pearl of the deep, a ribbon across the rock."""
+    def fn(ctx, w, h):
+        cx = w / 2
+        S.drop_shadow(ctx, cx, h - 30, 84, 9)
+        # coral branches behind the shell
+        for x0, lean, colour in ((34, -1, S.CORAL), (w - 34, 1, S.rgb("#ff9ad5")), (62, -0.5, S.rgb("#ffb27a")),
+                                 (w - 62, 0.5, S.CORAL)):
+            for width, c in ((9, S.INK), (5.5, colour)):
+                ctx.new_path()
+                ctx.move_to(x0, h - 40)
+                ctx.curve_to(x0 + 6 * lean, h - 80, x0 + 18 * lean, h - 96, x0 + 14 * lean, h - 118)
+                ctx.move_to(x0 + 4 * lean, h - 72)
+                ctx.curve_to(x0 + 20 * lean, h - 80, x0 + 26 * lean, h - 88, x0 + 30 * lean, h - 100)
+                S.outline(ctx, width, c)
+        # the rock
+        ctx.new_path()
+        ctx.move_to(20, h - 28)
+        ctx.curve_to(28, h - 62, 70, h - 70, cx, h - 66)
+        ctx.curve_to(w - 70, h - 70, w - 28, h - 62, w - 20, h - 28)
+        ctx.close_path()
+        S.fill_shaded(ctx, cx, h - 56, 80, S.STONE)
+        S.outline(ctx, S.LINE * 1.3)
+        # the shell's upper half, fanned open
+        top, hinge = 14, h - 76
+        r = 70
+        ctx.new_path()
+        ctx.move_to(cx, hinge)
+        for k in range(8):
+            a0 = math.pi * (1.08 + 0.105 * k)
+            a1 = a0 + 0.105
+            am = (a0 + a1) / 2
+            ctx.line_to(cx + r * math.cos(a0), hinge - 10 + (r - 6) * math.sin(a0))
+            ctx.curve_to(cx + (r + 10) * math.cos(am), hinge - 10 + (r + 4) * math.sin(am),
+                         cx + (r + 10) * math.cos(am), hinge - 10 + (r + 4) * math.sin(am),
+                         cx + r * math.cos(a1), hinge - 10 + (r - 6) * math.sin(a1))
+        ctx.close_path()
+        S.fill_shaded(ctx, cx, top + 30, 70, S.rgb("#ffd9ec"))
+        S.outline(ctx, S.LINE * 1.3)
+        for k in range(1, 8):
+            a = math.pi * (1.08 + 0.105 * k)
+            ctx.new_path()
+            ctx.move_to(cx, hinge)
+            ctx.line_to(cx + (r - 8) * math.cos(a), hinge - 10 + (r - 14) * math.sin(a))
+            S.outline(ctx, 1.6, S.with_alpha(S.INK, 0.45))
+        # the lower half, a bowl
+        ctx.new_path()
+        ctx.move_to(cx - 62, hinge - 8)
+        ctx.curve_to(cx - 52, hinge + 20, cx + 52, hinge + 20, cx + 62, hinge - 8)
+        ctx.curve_to(cx + 30, hinge - 2, cx - 30, hinge - 2, cx - 62, hinge - 8)
+        ctx.close_path()
+        S.fill_shaded(ctx, cx, hinge, 50, S.rgb("#ffb8dc"))
+        S.outline(ctx, S.LINE * 1.3)
+        # the pearl, glowing
+        g = cairo.RadialGradient(cx, hinge - 22, 4, cx, hinge - 22, 46)
+        g.add_color_stop_rgba(0, 1, 1, 0.9, 0.85)
+        g.add_color_stop_rgba(1, 1, 1, 0.9, 0)
+        ctx.set_source(g)
+        ctx.arc(cx, hinge - 22, 46, 0, 2 * math.pi)
+        ctx.fill()
+        ctx.new_path()
+        ctx.arc(cx, hinge - 20, 21, 0, 2 * math.pi)
+        S.fill_shaded(ctx, cx, hinge - 20, 21, S.CREAM)
+        S.outline(ctx, S.LINE * 1.2)
+        S.highlight(ctx, cx - 8, hinge - 29, 7, 4, 0.9)
+        S.glint(ctx, cx + 9, hinge - 26, 1.8)
+        for x, y, rr in ((cx - 52, 36, 6), (cx + 50, 30, 7), (cx + 66, 76, 4.5), (cx - 70, 80, 4)):
+            E.sparkle(ctx, x, y, rr, S.rgb("#fff3a0"))
+        # the ribbon across the rock
+        ctx.new_path()
+        ctx.move_to(18, h - 40)
+        ctx.line_to(w - 18, h - 40)
+        ctx.line_to(w - 30, h - 26)
+        ctx.line_to(w - 18, h - 10)
+        ctx.line_to(18, h - 10)
+        ctx.line_to(30, h - 26)
+        ctx.close_path()
+        S.fill_shaded(ctx, cx, h - 28, 90, S.GOLD)
+        S.outline(ctx, S.LINE * 1.2)
+        hh = font.fit_height("JOURNEY'S END", w - 80, 20)
+        font.draw(ctx, "JOURNEY'S END", cx, h - 25 - hh / 2, hh, S.CREAM, align="centre", italic=0.1)
+    return canvas.draw(220, 200, fn)
+
+
+def finale_glow():
+    """Rays behind the journey's end once every level is won."""
+    def fn(ctx, w, h):
+        cx, cy = w / 2, h / 2
+        for k in range(16):
+            a = 2 * math.pi * k / 16
+            ctx.new_path()
+            ctx.move_to(cx, cy)
+            ctx.arc(cx, cy, w / 2, a - 0.09, a + 0.09)
+            ctx.close_path()
+            ctx.set_source(S.linear(0, 0, 0, 1, [(0, (1, 0.95, 0.6, 0.5)), (1, (1, 0.95, 0.6, 0.5))]))
+            g = cairo.RadialGradient(cx, cy, 10, cx, cy, w / 2)
+            g.add_color_stop_rgba(0, 1, 0.97, 0.7, 0.7)
+            g.add_color_stop_rgba(1, 1, 0.97, 0.7, 0)
+            ctx.set_source(g)
+            ctx.fill()
+    return canvas.draw(300, 300, fn)
+
+
 def register(reg):
     m = lambda name, img: reg.frame("map", name, img)  # noqa: E731
     m("lv_map_jellyfish_0.png", jellyfish(False))
@@ -405,6 +510,8 @@ def register(reg):
     for g in (1, 2, 3):
         m("lv_map_pjstar_%d.png" % g, small_star(g))
     m("lv_map_bg_bridge.png", light_band())
+    m("lv_map_finale.png", finale())
+    m("lv_map_finale_glow.png", finale_glow())
     m("lv_map_ship.png", ship())
     m("lv_map_seabottom.png", seabottom())
     reg.animation("map", "lv_map_pangxie", crab_walk())
