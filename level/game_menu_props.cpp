@@ -36,6 +36,7 @@ constexpr const char* PRICE_FONT = "number/number_surplus.png";
 constexpr int PRICE_GLYPH_W = 20, PRICE_GLYPH_H = 28;
 constexpr const char* PRICE_COIN = "UI_GP_jinbiicon.png";
 constexpr float PRICE_RISE = 50;
+constexpr float PRICE_MARGIN = 4;
 constexpr float PRICE_WAIT = 1.0f;
 constexpr float PRICE_FADE = 0.5f;
 
@@ -309,9 +310,14 @@ void GameMenuLayer::showBuyProp(CheckBox* button, int purchaseCode) {
     if (!button || !button->getParent()) return;
     auto* priceLabel = LabelAtlas::create(std::to_string(price), PRICE_FONT, PRICE_GLYPH_W, PRICE_GLYPH_H, '0');
     priceLabel->setAnchorPoint({1, 0.5f});
-    priceLabel->setPosition(button->getPosition() + Vec2(0, PRICE_RISE));
+    Point2 at = button->getPosition() + Vec2(0, PRICE_RISE);
+    // Over the leftmost button the price would run off the screen: price
+    // and coin move right together until the price is whole.
+    float left = button->getParent()->convertToWorldSpace(at).x - priceLabel->getContentSize().width;
+    if (left < PRICE_MARGIN) at.x += PRICE_MARGIN - left;
+    priceLabel->setPosition(at);
     Sprite* coin = Sprite::createWithSpriteFrameName(PRICE_COIN);
-    coin->setPosition(button->getPosition() + Vec2(coin->getContentSize().width, PRICE_RISE));
+    coin->setPosition(at + Vec2(coin->getContentSize().width, 0));
     for (Node* shown : {static_cast<Node*>(priceLabel), static_cast<Node*>(coin)}) {
         button->getParent()->addChild(shown);
         shown->runAction(
