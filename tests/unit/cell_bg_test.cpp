@@ -150,7 +150,9 @@ TEST_F(HoleTapTest, HolesShowWhatTheyDoAndGlowByTheirCode) {
         Hole* hole = Hole::createWithType(c.code);
         size_t first = c.mark ? 1 : 0;
         ASSERT_EQ(hole->getChildrenCount(), first + c.glows.size()) << c.code;
-        if (c.mark) EXPECT_EQ(hole->getChildren()[0]->getShownFrameName().value_or(""), c.mark) << c.code;
+        if (c.mark) {
+            EXPECT_EQ(hole->getChildren()[0]->getShownFrameName().value_or(""), c.mark) << c.code;
+        }
         for (size_t i = 0; i < c.glows.size(); ++i) {
             engine::Node* glow = hole->getChildren()[first + i];
             EXPECT_EQ(glow->getPositionY(), c.glows[i]) << c.code;

@@ -32,8 +32,12 @@ TEST(ShippedLevels, EveryLevelOfTheMapLoadsAndHoldsTogether) {
         } else {
             EXPECT_GT(map->getMoveLimit(), 0) << level;
         }
-        if (map->isBossMode()) EXPECT_GT(map->getBossHp(), 0) << level;
-        if (map->getGameMode() == 0) EXPECT_GT(map->getTaskCount(), 0) << level;
+        if (map->isBossMode()) {
+            EXPECT_GT(map->getBossHp(), 0) << level;
+        }
+        if (map->getGameMode() == 0) {
+            EXPECT_GT(map->getTaskCount(), 0) << level;
+        }
         for (int i = 1; i < 3; ++i) EXPECT_GT(map->getScoreTargets(i), map->getScoreTargets(i - 1)) << level;
         bool keyExit = false;
         int zacHomes = 0;

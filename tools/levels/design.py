@@ -118,6 +118,13 @@ TASK_ITEMS = {"ice": 11, "overlay": 12, "key": 9, "special": 23, "tap": 24, "sco
 #               "zac" (all the board holds), ("key", n), ("special", n),
 #               (colour, n) or ("score",); extra holds mode keys.
 TIME = {"gameModeName": "Classic time"}
+# The pieces a level's tutorial swipes, as (column, row from the top, code):
+# the first boss is hurt by a line of red under it, the first bomb piece
+# lined up with two yellows.
+TUTORIAL_PIECES = {
+    11: [(2, 5, 6), (3, 5, 5), (4, 5, 5), (5, 5, 7), (6, 5, 5), (4, 6, 3)],
+    20: [(1, 2, 4), (2, 2, 3), (3, 2, 3), (4, 2, 4), (5, 2, 25)],
+}
 BOMB = {"gameModeName": "Classic bomb"}
 
 
@@ -138,8 +145,9 @@ def timed(seconds, score):
 
 DESIGNS = [
     # 11: the first boss: no attacks, rewards of extra moves.
-    (11, "notched", 30, 5, [("boss", "boss_mid")], [], boss(400, 5, zombies=(1, 0.15), snow=(2, 0.25),
-                                                              steps=(1, 0.3), four=(1, 0.3), five=(1, 0.2))),
+    (11, "notched", 30, 5, [("boss", "boss_mid")], [], dict(boss(400, 5, zombies=(1, 0.15), snow=(2, 0.25),
+                                                              steps=(1, 0.3), four=(1, 0.3), five=(1, 0.2)),
+                                                                   fixed=TUTORIAL_PIECES[11])),
     (12, "full", 25, 5, [("tap", "floor_pair")], ["tap"], {}),
     (13, "notched", 25, 5, [("colour_bomb", "one"), ("overlay", "centre")], ["overlay"], {}),
     (14, "hourglass", 25, 5, [("ice", "band")], ["ice"], {}),
@@ -148,7 +156,7 @@ DESIGNS = [
     (17, "full", 25, 5, [("bubble", "few")], [("green", 25)], {}),
     (18, "notched", 25, 5, [("balloon", "bottom")], [("pink", 25)], {}),
     (19, "full", 25, 5, [("bomb", "trio")], [("yellow", 25)], {}),
-    (20, "full", 6, 5, [], [], BOMB),
+    (20, "full", 6, 5, [], [], dict(BOMB, fixed=TUTORIAL_PIECES[20])),
     (21, "full", 25, 5, [("zombie", "pair")], [("red", 25)], {}),
     (22, "full", 25, 5, [("shark", "pair")], [("blue", 25)], {}),
     (23, "tall", 58, 5, [("key", "keys_low"), ("overlay", "bottom")], [("key", 2), "overlay"], {}),  # story
@@ -358,6 +366,9 @@ def design_level(level, shape, moves, colours, elements, tasks, extra):
     for element, pattern in elements:
         lay(level, tiles, shape, element, pattern, colours)
     data = dict(extra)
+    # A tutorial's swipe needs its pieces where the script shows them.
+    for x, y, code in data.pop("fixed", []):
+        tiles[y + board_offset(shape)][x] = code
     if moves:
         data["moveLimit"] = moves
     data["numberOfColours"] = colours
