@@ -528,6 +528,13 @@ void PopLayerEnter::menuCallbackStart(Ref*, Widget::TouchEventType type) {
     // Once started the popup is on its way out: later taps change nothing
     // (not even opening the shop over the level's loading).
     if (isPropGuideShown() || _started) return;
+    // A level whose file is missing or damaged is not started: the player
+    // is told, and keeps the lives.
+    if (!GameMap::getInstance()->getLoadError().empty()) {
+        engine::showMessageBox("", "Level " + std::to_string(_level) +
+                                       " cannot be played: its file is missing or damaged.");
+        return;
+    }
     UserData* profile = UserData::getInstance();
     if (profile->getHp() < LIVES_PER_LEVEL) {
         if (PopLayerShop* shop = PopLayerShop::createWithPage(ShopPage::Lives)) addChild(shop, SHOP_Z);
