@@ -145,6 +145,10 @@ constexpr int DECORATIONS_PER_SIDE = 16;
 constexpr const char* DECORATION = "lv_map_decoration_%d.png";
 constexpr const char* DECORATION_BUBBLES = "star/small_bubble_2.plist";
 constexpr Vec2 DECORATION_BUBBLES_AT{30, 150};
+// Where decoration i of each side stands: the right side climbs 1.2 times
+// as far apart as the left, so the two never line up.
+float leftDecorationY(int i) { return 2 * (200.0f * float(i) + 170); }
+float rightDecorationY(int i) { return 2 * (200 * 1.2f * float(i) + 170); }
 constexpr const char* SCREEN_BUBBLES = "star/xuanguanjiemian_qipao.plist";
 constexpr Vec2 SCREEN_BUBBLES_AT{240, 0};
 
@@ -319,13 +323,16 @@ void LevelMap::addDecorations() {
         }
         _scrollView->addChild(d, DECORATION_Z);
     };
-    for (int i = 0; i < DECORATIONS_PER_SIDE; ++i) {
+    // At least the sixteen a side of a short map, and on up a tall one, so
+    // that no stretch of the journey is bare sea.
+    float top = getScrollHeight();
+    for (int i = 0; i < DECORATIONS_PER_SIDE || leftDecorationY(i) < top; ++i) {
         int picture = i % 3;
-        decorate(picture, 2 * (200.0f * float(i) + 170), picture == 1, picture == 0);
+        decorate(picture, leftDecorationY(i), picture == 1, picture == 0);
     }
-    for (int i = 0; i < DECORATIONS_PER_SIDE; ++i) {
+    for (int i = 0; i < DECORATIONS_PER_SIDE || rightDecorationY(i) < top; ++i) {
         bool fourth = i % 4 == 0;
-        decorate(i % 4 + 3, 2 * (200 * 1.2f * float(i) + 170), !fourth, fourth);
+        decorate(i % 4 + 3, rightDecorationY(i), !fourth, fourth);
     }
 }
 

@@ -138,6 +138,23 @@ TEST_F(EndScreensTest, FirstWinsByGrade) {
     }
 }
 
+TEST_F(EndScreensTest, ABossLevelPaysItsCoinsOnceOnItsFirstWin) {
+    writeData("map/mapdata.json", R"({"max_lv": 9, "bosslvs": [2, 4], "bosslvs_coin": [300, 700]})");
+    // A win without stars leaves the grade at 0: the next win is a first
+    // win again by the grade, but the boss has paid already.
+    struct Case {
+        int level, stars, coins;
+    } wins[] = {{4, 0, 5 + 700}, {4, 3, 5}, {2, 2, 2 + 300}, {2, 3, 3}, {3, 3, 5}};
+    for (const Case& c : wins) {
+        store().setInt("curLevel", c.level);
+        GameVictoryLayer* layer = win(c.level, c.stars);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getCoinsWon(), c.coins) << "level " << c.level << ", " << c.stars << " stars";
+        layer->removeFromParent();
+    }
+    EXPECT_EQ(profile().getCoin(), 705 + 5 + 302 + 3 + 5);
+}
+
 TEST_F(EndScreensTest, OnlyWinningTheFurthestLevelMovesItOn) {
     store().setInt("curLevel", 5);
     struct Case {

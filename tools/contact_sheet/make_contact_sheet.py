@@ -337,6 +337,33 @@ screenshot guide_boss.png
       "map/episode1level2.txt": json.dumps(level(plain_rows(), 20, 5))}),
 })
 
+# The sea map from its start to its end: the map centres on the furthest
+# level reached, so each shot is a profile that has come that far, every
+# level before it won (grades varied); the last has won every level.
+def journey_session(reached):
+    grades = "".join("set assessment_lv_%d i %d\n" % (n, 1 + n % 4) for n in range(1, reached))
+    script = grades + "set curLevel i %d\nwait 2\ntap 240 200\nwait 3\nscreenshot map_%d.png\n" % (reached, reached)
+    return ([], None, script)
+
+
+with open(os.path.join(ROOT, "data", "map", "mapdata.json")) as f:
+    LAST_LEVEL = json.load(f)["max_lv"]
+MAP_STOPS = [12, 30, 52, 75, 97, LAST_LEVEL, LAST_LEVEL + 1]
+for reached in MAP_STOPS:
+    SESSIONS["map_%d" % reached] = journey_session(reached)
+MAP_SCREENS = [("map_%d.png" % r, "journey complete" if r > LAST_LEVEL else "reached level %d" % r)
+               for r in MAP_STOPS]
+
+# A shipped level of each mode and element, as the player first sees it.
+SHIPPED_LEVELS = [(15, "time mode"), (20, "bomb mode"), (11, "boss"), (24, "Zac home, 2 x 2"),
+                  (25, "Zac home, plus"), (12, "taps"), (26, "keys, 11 rows"), (17, "bubbles"),
+                  (18, "balloons"), (21, "zombies"), (22, "sharks"), (23, "11 rows, overlays"),
+                  (51, "gifts"), (34, "ice on frost")]
+for number, _ in SHIPPED_LEVELS:
+    SESSIONS["level_%d" % number] = (["--level", str(number)], None,
+                                     "wait 1.6\ntap 240 60\nuntil event_task_done 8\nwait 0.8\nscreenshot level_%d.png\n" % number)
+LEVEL_SCREENS = [("level_%d.png" % n, "level %d: %s" % (n, label)) for n, label in SHIPPED_LEVELS]
+
 GUIDE_SCREENS = [
     ("guide_1.png", "level 1: a swap (speaks)"),
     ("guide_1_next.png", "level 1: the goal, tap to play"),
@@ -532,7 +559,8 @@ def compose(work, out, failed, missing):
     board = shot(work, "pieces.png") or placeholder((SCREEN_W, SCREEN_H), "pieces board not taken")
     screen_h = SCREEN_H // 2 + 30
     height = (40 + 52 + len(PIECE_ROWS) * (TILE + 4) + 60 + (screen_rows(width, SCREENS) + 1) * screen_h + 34 +
-              screen_rows(width, GUIDE_SCREENS) * screen_h + 60 + 20 * (len(missing) + len(failed) + 2))
+              sum(screen_rows(width, screens) * screen_h + 44 for screens in (GUIDE_SCREENS, MAP_SCREENS, LEVEL_SCREENS)) +
+              60 + 20 * (len(missing) + len(failed) + 2))
     sheet = Image.new("RGB", (width, height), BG)
     draw = ImageDraw.Draw(sheet)
     draw.text((MARGIN, 10), "Tidepool contact sheet, drawn by the game (seed %d)" % SEED, font=font(24), fill=INK)
@@ -543,6 +571,8 @@ def compose(work, out, failed, missing):
     y = max(y, 52 + 34 + 400 + 20)
     y = draw_screens(sheet, draw, work, y, width) + 10
     y = draw_screens(sheet, draw, work, y, width, "Tutorials, step by step", GUIDE_SCREENS) + 10
+    y = draw_screens(sheet, draw, work, y, width, "The sea map, start to end", MAP_SCREENS) + 10
+    y = draw_screens(sheet, draw, work, y, width, "Shipped levels: each mode and element", LEVEL_SCREENS) + 10
     needed = [m for m in missing if m not in OPTIONAL]
     optional = [m for m in missing if m in OPTIONAL]
     notes = [("missing resources: " + (", ".join(needed) if needed else "none"), bool(needed))]
