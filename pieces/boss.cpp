@@ -12,6 +12,7 @@
 #include "engine/core/dispatcher.h"
 #include "engine/core/random.h"
 #include "engine/render/label_atlas.h"
+#include "pieces/effects.h"
 
 using namespace engine;
 
@@ -145,12 +146,19 @@ constexpr unsigned LAUGH_LOOPS = 2;
 constexpr float BOUNCE_SCALE = 1.08f;
 // actDone's step that starts the laugh.
 constexpr int LAUGH_STEP = 2;
+// A puff of bubbles on every piece an attack or a reward changes, so that
+// the player sees what the boss did.
+constexpr const char* CHANGE_PUFF = "star/small_bubble.plist";
 // Draws a jump makes at most for a block the landing test allows.
 constexpr int LANDING_TRIES = 16;
 
 float probabilityDraw() { return float(Random::getInstance().lrand48Fraction()); }
 
 boss::Chance chanceOf(const BossAttack& attack) { return {attack.count, float(attack.probability)}; }
+
+void puffOn(Cell* cell) {
+    if (cell->getParent()) addSelfRemovingParticles(cell->getParent(), CHANGE_PUFF, cell->getPosition());
+}
 
 }  // namespace
 
@@ -292,6 +300,7 @@ void Boss::popAttack() {
         if (type == TypeIce) GameMap::getInstance()->setTileMapValue(cell->getCoord().x, cell->getCoord().y, tile::ICE);
         // A creature the boss makes waits one creature turn before it acts.
         cell->setSharkZombieCanNotMove(1);
+        puffOn(cell);
     }
     if (n > 0) actDone(LAUGH_STEP);
 }
@@ -312,6 +321,7 @@ void Boss::popReward() {
             case boss::Reward::Area: cell->transformCrushType(CrushArea); break;
             case boss::Reward::None: break;
         }
+        puffOn(cell);
     }
 }
 
