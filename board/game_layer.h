@@ -47,6 +47,7 @@ struct SquareMove;
 namespace hint {
 class Grid;
 struct Move;
+struct MoveGoals;
 }  // namespace hint
 
 class Boss;
@@ -200,7 +201,8 @@ public:
     void onEventFreshDone(engine::EventCustom* event);
     // What the autoplayer asks: whether the board takes a move now, and the
     // moves a player has (the hint search's, two specials side by side, a
-    // colour bomb with a neighbour) as square pairs.
+    // colour bomb with a neighbour) as square pairs, each with its value
+    // (hint::moveValue).
     bool isAcceptingTouches() const;
     std::vector<engine::SquareMove> getPlayerMoves() const;
     // The board the autoplayer asks from its creation until it leaves the
@@ -352,6 +354,8 @@ protected:
     // The squares as the hint search sees them, and one move it found put
     // into the possible-move list (hint.cpp).
     hint::Grid hintGrid() const;
+    // What the level's tasks and creatures make worth crushing now.
+    hint::MoveGoals moveGoals() const;
     void takePossibleMove(const hint::Move& move);
 
     // Input, detection and crushing helpers (swap.cpp, match.cpp, crush.cpp,
@@ -502,6 +506,9 @@ protected:
     // The level's task popup has gone (its "event_task_done"): touches reach
     // the board from then on.
     bool _taskPopupGone = false;
+    // The display has shown the result: a level won by its last tap ends
+    // there while the board itself plays on below the victory screen.
+    bool _resultShown = false;
 
     engine::ClippingNode* _clippingNode = nullptr;
     engine::Node* _stencil = nullptr;  // owned by the clipping node

@@ -22,6 +22,10 @@ constexpr const char* REFRESH_KEY = "dely_to_refresh";
 constexpr const char* REFRESH_LOCK_KEY = "refresh_lock";
 // A reshuffle holds off another one this long.
 constexpr float REFRESH_LOCK = 1.0f;
+// Task items of the level file: the six colours' pieces from 3 up, and
+// specials made.
+constexpr int TASK_FIRST_COLOUR = 3;
+constexpr int TASK_SPECIAL = 23;
 
 }  // namespace
 
@@ -38,6 +42,20 @@ hint::Grid GameLayer::hintGrid() const {
         }
     }
     return grid;
+}
+
+hint::MoveGoals GameLayer::moveGoals() const {
+    hint::MoveGoals goals;
+    GameMap* map = GameMap::getInstance();
+    for (int i = 0; i < map->getTaskCount(); ++i) {
+        int item = map->getTask(i).first;
+        if (item >= TASK_FIRST_COLOUR && item < TASK_FIRST_COLOUR + GameMap::MAX_COLOURS)
+            goals.taskColors |= 1u << unsigned(item - TASK_FIRST_COLOUR + 1);
+        goals.specialTask = goals.specialTask || item == TASK_SPECIAL;
+    }
+    for (int x = 0; x < board::COLUMNS; ++x)
+        for (int y = 0; y < _effectiveRows; ++y) goals.besideBoss[size_t(x * board::ROWS + y)] = checkBeSideBoss({x, y});
+    return goals;
 }
 
 // --- the possibility check ---------------------------------------------------------
@@ -182,6 +200,7 @@ void GameLayer::onEventFreshDone(engine::EventCustom*) {
 
 std::vector<engine::SquareMove> GameLayer::getPlayerMoves() const {
     hint::Grid grid = hintGrid();
+    hint::MoveGoals goals = moveGoals();
     std::vector<engine::SquareMove> moves;
     // A piece the player can touch: not in the Zac home nor under an open tap.
     auto reachable = [&](Coord c) { return grid.at(c).piece && !grid.at(c).inZacHome && !underTap(c); };
@@ -191,10 +210,12 @@ std::vector<engine::SquareMove> GameLayer::getPlayerMoves() const {
         rules::SwapCase swap{*grid.at(from).piece, *grid.at(to).piece, false, false, moverLines};
         rules::SwapVerdict verdict = rules::swapVerdict(swap);
         if (verdict == rules::SwapVerdict::Ignore || verdict == rules::SwapVerdict::Refuse) return;
-        engine::SquareMove m{from.x, from.y, to.x, to.y}, back{to.x, to.y, from.x, from.y};
-        if (std::find(moves.begin(), moves.end(), m) != moves.end()) return;
-        if (std::find(moves.begin(), moves.end(), back) != moves.end()) return;
-        moves.push_back(m);
+        auto sameSwap = [&](const engine::SquareMove& m) {
+            Coord p(m.fromX, m.fromY), q(m.toX, m.toY);
+            return (p == from && q == to) || (p == to && q == from);
+        };
+        if (std::any_of(moves.begin(), moves.end(), sameSwap)) return;
+        moves.push_back({from.x, from.y, to.x, to.y, hint::moveValue(grid, from, to, goals)});
     };
     for (const hint::Move& move : hint::findMoves(grid)) add(move.getMover(), move.getGap(), true);
     for (auto [p, q] : hint::findSpecialPairs(grid)) add(p, q, false);
@@ -225,10 +246,14 @@ void GameLayer::setAutoplayBoard(GameLayer* board) {
     auto* popupGone = engine::EventListenerCustom::create("event_task_done",
                                                           [board](engine::EventCustom*) { board->_taskPopupGone = true; });
     EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(popupGone, board);
+    for (const char* result : {"event_game_victory", "event_game_defeat"}) {
+        auto* shown = engine::EventListenerCustom::create(result, [board](engine::EventCustom*) { board->_resultShown = true; });
+        EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(shown, board);
+    }
     engine::Harness::setAutoplayHooks({
         [] { return autoplayBoard->isRunning() && autoplayBoard->isAcceptingTouches(); },
         [] { return autoplayBoard->getPlayerMoves(); },
-        [] { return autoplayBoard->isGameOver(); },
+        [] { return autoplayBoard->isGameOver() || autoplayBoard->_resultShown; },
     });
 }
 

@@ -1,5 +1,7 @@
 #include "board/hint_rules.h"
 
+#include <algorithm>
+
 #include "board/tile_code.h"
 #include "engine/core/random.h"
 
@@ -28,6 +30,47 @@ bool canStart(const CellForm& f) {
 }
 
 bool isSpecial(const CellForm& f) { return f.crushType != CrushNormal && int(f.crushType) != 0; }
+
+// The weights of a move's value, in points of one piece crushed. A special
+// is worth more than the pieces of its line: its blast crushes a row, a
+// column or an area later; a pair or a colour bomb sets off the most.
+constexpr int PIECE = 10;
+constexpr int TASK_PIECE = 10;
+constexpr int FREES_TARGET = 15;
+constexpr int UNDER_KEY = 20;
+constexpr int LINE_FOUR = 40;
+constexpr int CROSSING = 60;
+constexpr int LINE_FIVE = 100;
+constexpr int SPECIAL_TASK = 30;
+constexpr int SPECIAL_PAIR = 200;
+constexpr int COLOR_BOMB = 160;
+// Per row below the top of the lowest crushed square: less than a piece, so
+// that it only settles between moves that crush alike.
+constexpr int LOW_ROW = 1;
+
+bool isIce(const Square& s) {
+    return s.code == tile::ICE || s.code == tile::OVERLAY_ICE || (s.piece && s.piece->type == TypeIce);
+}
+
+// Crushing on c frees or hurts something there or beside it.
+bool freesTarget(const Grid& grid, Coord c, const MoveGoals& goals) {
+    if (tile::hasFrozenOverlay(grid.at(c).code) || goals.besideBoss[size_t(c.x * board::ROWS + c.y)]) return true;
+    for (Coord step : {Coord::LEFT, Coord::UP, Coord::RIGHT, Coord::DOWN}) {
+        Coord n = c + step;
+        if (!board::isOnBoard(n) || n.y >= grid.getRows()) continue;
+        const Square& s = grid.at(n);
+        if (isIce(s) || s.code == tile::TAP || s.inZacHome) return true;
+    }
+    return false;
+}
+
+bool underKey(const Grid& grid, Coord c) {
+    for (int y = c.y + 1; y < grid.getRows(); ++y) {
+        const Square& s = grid.at({c.x, y});
+        if (s.piece && s.piece->type == TypeKey) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -115,6 +158,69 @@ std::vector<std::pair<Coord, Coord>> findSpecialPairs(const Grid& grid) {
         }
     }
     return pairs;
+}
+
+int moveValue(const Grid& grid, Coord from, Coord to, const MoveGoals& goals) {
+    const Square& a = grid.at(from);
+    const Square& b = grid.at(to);
+    if (!a.piece || !b.piece) return 0;
+    bool bombs = a.piece->crushType == CrushAll || b.piece->crushType == CrushAll;
+    if (isSpecial(*a.piece) && isSpecial(*b.piece)) return SPECIAL_PAIR + (bombs ? COLOR_BOMB : 0);
+    if (bombs) {
+        const CellForm& other = a.piece->crushType == CrushAll ? *b.piece : *a.piece;
+        int same = 0;
+        for (int x = 0; x < board::COLUMNS; ++x)
+            for (int y = 0; y < grid.getRows(); ++y) {
+                const Square& s = grid.at({x, y});
+                same += s.piece && s.piece->color == other.color && other.color != ColorNone;
+            }
+        return COLOR_BOMB + same * PIECE;
+    }
+    // The colour each square shows once the two have changed places; none
+    // where no line can form.
+    auto colorAt = [&](Coord c) {
+        const Square& s = grid.at(c);
+        const Square& shown = c == from ? b : c == to ? a : s;
+        if (!shown.piece || !canStart(*shown.piece) || !isUsable(s)) return ColorNone;
+        return shown.piece->color;
+    };
+    std::vector<Coord> crushed;
+    int value = 0;
+    for (Coord end : {to, from}) {
+        CellColor color = colorAt(end);
+        if (color == ColorNone) continue;
+        int lengths[2] = {1, 1};
+        std::vector<Coord> runs[2];
+        for (int axis = 0; axis < 2; ++axis) {
+            for (Coord step : axis == 0 ? std::array<Coord, 2>{Coord::LEFT, Coord::RIGHT}
+                                        : std::array<Coord, 2>{Coord::DOWN, Coord::UP}) {
+                for (Coord c = end + step; board::isOnBoard(c) && c.y < grid.getRows() && colorAt(c) == color;
+                     c = c + step) {
+                    runs[axis].push_back(c);
+                    ++lengths[axis];
+                }
+            }
+        }
+        bool row = lengths[0] >= 3, column = lengths[1] >= 3;
+        if (!row && !column) continue;
+        crushed.push_back(end);
+        for (int axis = 0; axis < 2; ++axis)
+            if (lengths[axis] >= 3) crushed.insert(crushed.end(), runs[axis].begin(), runs[axis].end());
+        int longest = std::max(lengths[0], lengths[1]);
+        int special = longest >= 5 ? LINE_FIVE : row && column ? CROSSING : longest == 4 ? LINE_FOUR : 0;
+        value += special + (special && goals.specialTask ? SPECIAL_TASK : 0);
+    }
+    if (crushed.empty()) return 0;
+    int lowest = grid.getRows();
+    for (Coord c : crushed) {
+        const CellForm& piece = c == from ? *b.piece : c == to ? *a.piece : *grid.at(c).piece;
+        value += PIECE;
+        if (goals.taskColors & (1u << unsigned(piece.color))) value += TASK_PIECE;
+        if (freesTarget(grid, c, goals)) value += FREES_TARGET;
+        if (underKey(grid, c)) value += UNDER_KEY;
+        lowest = std::min(lowest, c.y);
+    }
+    return value + LOW_ROW * (grid.getRows() - 1 - lowest);
 }
 
 std::vector<std::pair<int, int>> pairForReshuffle(int n, engine::Random& random) {

@@ -69,6 +69,25 @@ void findMovesFrom(const Grid& grid, Coord a, bool alongRow, std::vector<Move>& 
 // squares: swapping them is always a move.
 std::vector<std::pair<Coord, Coord>> findSpecialPairs(const Grid& grid);
 
+// What a player is after on this level, beyond the pieces a move crushes.
+struct MoveGoals {
+    // Bit c set: a task asks for pieces of colour c.
+    unsigned taskColors = 0;
+    // A task asks for specials made.
+    bool specialTask = false;
+    // Squares beside the boss (a crush there hurts it).
+    std::array<bool, size_t(board::COLUMNS * board::ROWS)> besideBoss{};
+};
+
+// How much swapping the pieces on `from` and `to` achieves, the larger the
+// better; 0 for a swap that makes nothing. It weighs the pieces the lines
+// crush, the special they leave (four in a line, an L or T crossing, five),
+// special pairs and colour bombs highest, pieces of a colour a task asks
+// for, crushes that free ice, frozen overlays, taps, zacs that are out or
+// hurt the boss, crushes under a key in its column, and, slightly, low rows,
+// whose crushes let more pieces fall and cascade.
+int moveValue(const Grid& grid, Coord from, Coord to, const MoveGoals& goals);
+
 // A reshuffle of n pieces: n div 2 pairs of distinct indices, each drawn at
 // random from those left; with an odd n one index stays out.
 std::vector<std::pair<int, int>> pairForReshuffle(int n, engine::Random& random);

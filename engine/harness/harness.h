@@ -53,9 +53,11 @@ std::string getDefaultProfilePath();
 const char* getUsage();
 
 // A move the board could make: the piece on one square swapped with its
-// neighbour on the other.
+// neighbour on the other, and how much the board expects it to achieve (the
+// larger the better; the autoplayer prefers the best).
 struct SquareMove {
     int fromX = 0, fromY = 0, toX = 0, toY = 0;
+    int value = 0;
     bool operator==(const SquareMove&) const = default;
 };
 
@@ -63,7 +65,7 @@ struct SquareMove {
 // and clears them when it goes.
 struct AutoplayHooks {
     std::function<bool()> isAcceptingTouches;
-    // The hint list: every move that would make a line now.
+    // The hint list: every move that would make a line now, with its value.
     std::function<std::vector<SquareMove>()> getPossibleMoves;
     // True once the level has ended, won or lost.
     std::function<bool()> isLevelOver;

@@ -1,5 +1,6 @@
 #include "engine/harness/script_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/app/application.h"
@@ -35,7 +36,26 @@ bool hasAutoplayHooks(const AutoplayHooks& hooks) {
 }
 }  // namespace
 
-void ScriptRunner::seedAutoplay(uint64_t seed) { _autoplayRandom.seed(seed); }
+uint64_t getAutoplaySeed(uint64_t runSeed) {
+    // splitmix64's finaliser: neighbouring run seeds give unrelated streams.
+    uint64_t z = runSeed + 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    // The generator keeps 32 bits of a seed: fold the high half in.
+    return (z ^ (z >> 32)) & 0xFFFFFFFFULL;
+}
+
+const SquareMove& pickAutoplayMove(const std::vector<SquareMove>& moves, Random& random) {
+    int best = moves.front().value;
+    for (const SquareMove& m : moves) best = std::max(best, m.value);
+    std::vector<size_t> at;
+    for (size_t i = 0; i < moves.size(); ++i)
+        if (moves[i].value >= best - AUTOPLAY_MARGIN) at.push_back(i);
+    return moves[random.pick(at)];
+}
+
+void ScriptRunner::seedAutoplay(uint64_t seed) { _autoplayRandom.seed(getAutoplaySeed(seed)); }
 
 std::optional<ScriptError> ScriptRunner::run(const Script& script) {
     for (const auto& command : script.commands) {
@@ -165,7 +185,7 @@ bool ScriptRunner::autoplay(const ScriptCommand& command, std::string* error) {
         if (!_app.hasPendingInput() && hooks.isAcceptingTouches()) {
             std::vector<SquareMove> moves = hooks.getPossibleMoves();
             if (!moves.empty()) {
-                const SquareMove move = _autoplayRandom.pick(moves);
+                const SquareMove move = pickAutoplayMove(moves, _autoplayRandom);
                 if (!queueInputs(makeSquareSwipe(move.fromX, move.fromY, directionOf(move)), "autoplay", error))
                     return false;
                 // Delivers the touch's end: the board has taken the move

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/harness/script.h"
@@ -11,6 +12,19 @@
 namespace engine {
 
 class Application;
+struct SquareMove;
+
+// Moves within this value of the best are equally good to the autoplayer.
+inline constexpr int AUTOPLAY_MARGIN = 10;
+
+// The seed of the autoplayer's stream for a run seeded with `runSeed`. Not
+// the run's seed itself: the generator would then repeat the game's own
+// draws, and the k-th move chosen would follow from the k-th number the
+// board drew for its pieces.
+uint64_t getAutoplaySeed(uint64_t runSeed);
+// The move the autoplayer makes: one drawn evenly from those within
+// AUTOPLAY_MARGIN of the best value. `moves` is not empty.
+const SquareMove& pickAutoplayMove(const std::vector<SquareMove>& moves, Random& random);
 
 class ScriptRunner {
 public:
@@ -24,8 +38,8 @@ public:
 
     // The autoplayer chooses its moves from a stream of its own, not the
     // game's: a recording of an autoplayed game replays without the
-    // autoplayer, and the game must draw the same numbers then. Seeded with
-    // the run's seed.
+    // autoplayer, and the game must draw the same numbers then. Seeded from
+    // the run's seed (getAutoplaySeed).
     void seedAutoplay(uint64_t seed);
 
     // Every custom event dispatched (the harness's event observer).

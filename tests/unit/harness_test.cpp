@@ -15,6 +15,8 @@
 #include "engine/core/node.h"
 #include "engine/harness/recorder.h"
 #include "engine/harness/script.h"
+#include "engine/harness/script_runner.h"
+#include "engine/core/random.h"
 
 using namespace engine;
 
@@ -379,6 +381,42 @@ TEST(Recorder, WaitsReadBackAsTheirFrameCount) {
         SCOPED_TRACE(x);
         EXPECT_EQ(parseOne(formatInputCommand({Kind::TouchMoved, {x, x}})).inputs[0].point, Vec2(x, x));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The autoplayer's stream must not replay the game's: with both seeded
+// alike its k-th choice followed from the k-th number the board drew for
+// its pieces.
+TEST(Autoplay, DrawsFromAStreamApartFromTheGames) {
+    for (uint64_t seed = 0; seed < 64; ++seed) {
+        Random game, autoplay;
+        game.seed(seed);
+        autoplay.seed(getAutoplaySeed(seed));
+        int same = 0;
+        for (int i = 0; i < 50; ++i) same += game.lrand48() == autoplay.lrand48();
+        EXPECT_EQ(same, 0) << seed;
+        EXPECT_EQ(getAutoplaySeed(seed), getAutoplaySeed(seed));
+    }
+}
+
+TEST(Autoplay, ChoosesEvenlyAmongTheMovesNearTheBest) {
+    const std::vector<SquareMove> moves{
+        {0, 0, 1, 0, 5}, {1, 1, 1, 2, 40}, {2, 2, 3, 2, 40 - AUTOPLAY_MARGIN}, {3, 3, 3, 4, 0},
+        {4, 4, 5, 4, 40 - AUTOPLAY_MARGIN - 1}, {5, 5, 5, 6, 38}};
+    Random random, again;
+    random.seed(3);
+    again.seed(3);
+    std::vector<int> picked(moves.size());
+    for (int i = 0; i < 300; ++i) {
+        const SquareMove& m = pickAutoplayMove(moves, random);
+        EXPECT_EQ(&m, &pickAutoplayMove(moves, again)) << "the same seed chooses the same moves";
+        ++picked[size_t(&m - moves.data())];
+    }
+    EXPECT_EQ(picked[0] + picked[3] + picked[4], 0);
+    for (size_t i : {1u, 2u, 5u}) EXPECT_GT(picked[i], 70) << i;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "board/hint_rules.h"
@@ -170,6 +171,90 @@ TEST(HintRules, AReshufflePairsDistinctPiecesAndLeavesTheOddOneOut) {
         }
         EXPECT_EQ(used.size(), size_t(n / 2 * 2)) << n;
     }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr CellForm LINE{ColorBlue, TypeNormal, CrushNormal};
+constexpr CellForm OTHER{ColorPurple, TypeNormal, CrushNormal};
+
+// A full board in four colours where nothing lines up, so that only the
+// pieces a case puts in blue and purple can make a line.
+hint::Grid stillGrid() {
+    hint::Grid grid = plainGrid();
+    for (int x = 0; x < board::COLUMNS; ++x)
+        for (int y = 0; y < board::ROWS; ++y) put(grid, {x, y}, {CellColor((x + 2 * y) % 4 + 1), TypeNormal, CrushNormal});
+    return grid;
+}
+
+// Blue on (0, y) and (1, y), the blue mover on (2, y + 1) above the purple
+// gap (2, y): the swap lines up three in row y.
+hint::Grid threeInRow(int y = 4) {
+    hint::Grid grid = stillGrid();
+    for (Coord c : {Coord(0, y), Coord(1, y), Coord(2, y + 1)}) put(grid, c, LINE);
+    put(grid, {2, y}, OTHER);
+    return grid;
+}
+
+int valueOfThree(const hint::Grid& grid, const hint::MoveGoals& goals = {}, int y = 4) {
+    return hint::moveValue(grid, {2, y + 1}, {2, y}, goals);
+}
+
+TEST(MoveValue, SpecialsRankAboveLongerLinesAboveThree) {
+    hint::Grid three = threeInRow();
+    hint::Grid four = threeInRow();
+    put(four, {3, 4}, LINE);
+    hint::Grid crossing = threeInRow();
+    for (Coord c : {Coord(2, 3), Coord(2, 2)}) put(crossing, c, LINE);
+    hint::Grid five = four;
+    put(five, {4, 4}, LINE);
+    hint::Grid pair = stillGrid();
+    put(pair, {6, 6}, {ColorRed, TypeNormal, CrushRow});
+    put(pair, {6, 7}, {ColorGreen, TypeNormal, CrushArea});
+    hint::Grid bomb = stillGrid();
+    put(bomb, {6, 6}, {ColorNone, TypeNormal, CrushAll});
+
+    int values[] = {valueOfThree(three), valueOfThree(four), valueOfThree(crossing), valueOfThree(five),
+                    hint::moveValue(pair, {6, 6}, {6, 7}, {}), hint::moveValue(bomb, {6, 6}, {6, 7}, {})};
+    EXPECT_GT(values[0], 0);
+    for (size_t i = 1; i < 5; ++i) EXPECT_GT(values[i], values[i - 1]) << i;
+    EXPECT_GT(values[5], values[3]) << "a colour bomb above any line";
+    // Swapping the mover sideways makes nothing.
+    EXPECT_EQ(hint::moveValue(three, {2, 5}, {3, 5}, {}), 0);
+}
+
+// What the level asks for lifts a move above the same line without it.
+TEST(MoveValue, TasksBlockersCreaturesAndKeysAddToALine) {
+    const int plain = valueOfThree(threeInRow());
+    hint::MoveGoals blueTask;
+    blueTask.taskColors = 1u << unsigned(ColorBlue);
+    hint::MoveGoals boss;
+    boss.besideBoss[size_t(1 * board::ROWS + 4)] = true;
+    struct Case {
+        const char* what;
+        std::function<void(hint::Grid&)> change;
+        hint::MoveGoals goals;
+    } cases[] = {
+        {"a task's colour", [](hint::Grid&) {}, blueTask},
+        {"beside the boss", [](hint::Grid&) {}, boss},
+        {"beside ice", [](hint::Grid& g) { put(g, {0, 3}, {ColorNone, TypeIce, CrushNormal}); g.set({0, 3}).code = tile::ICE; }, {}},
+        {"on a frozen overlay", [](hint::Grid& g) { g.set({1, 4}).code = tile::OVERLAY; }, {}},
+        {"beside a tap", [](hint::Grid& g) { g.set({1, 3}).code = tile::TAP; g.set({1, 3}).piece.reset(); }, {}},
+        {"beside a zac", [](hint::Grid& g) { g.set({0, 3}).inZacHome = true; }, {}},
+        {"under a key", [](hint::Grid& g) { put(g, {1, 7}, {ColorNone, TypeKey, CrushNormal}); }, {}},
+    };
+    for (const auto& c : cases) {
+        hint::Grid grid = threeInRow();
+        c.change(grid);
+        EXPECT_GT(valueOfThree(grid, c.goals), plain) << c.what;
+    }
+    // Lower rows slightly, for the cascades their crushes let fall: less
+    // than anything the level asks for.
+    int low = valueOfThree(threeInRow(1), {}, 1), high = valueOfThree(threeInRow(6), {}, 6);
+    EXPECT_GT(low, high);
+    EXPECT_LT(low - high, valueOfThree(threeInRow(), blueTask) - plain);
 }
 
 }  // namespace
