@@ -5,8 +5,8 @@
                             [--attempts N]
 
 From the balance report's runs (coins at the end of each run on a fresh
-profile: the combo banners' coins, and a win's coins) it separates the
-coins of play from the coins of the first win, then walks the journey as a
+profile: the combo banners' coins, and a win's coins with a boss level's)
+it separates the coins of play from the coins of the first win, then walks the journey as a
 player who wins every level after N attempts (default: as many as the
 autoplayer needs, at most 3): the combos of every attempt, the first win's
 coins by its grade with the companion players that the wins open (their
@@ -53,6 +53,9 @@ def main():
     coins = data.get("bosslvs_coin", [])
     if args.boss_coins:
         coins = [int(c) for c in args.boss_coins.split(",")]
+    # The runs were played with the shipped map data's boss coins: a won
+    # run's coins hold them, and they are not coins of play.
+    paid_in_runs = dict(zip(bosses, data.get("bosslvs_coin", [])))
     boss_coins = dict(zip(bosses, coins))
 
     opened, total, play_total, win_total, boss_total = set(), 0.0, 0.0, 0.0, 0
@@ -62,7 +65,12 @@ def main():
     for row in rows:
         level = int(row["level"])
         base, win_rate = first_win_coins(row)
-        combo = max(0.0, float(row["coins"]) - win_rate * base)
+        run_coins = float(row["coins"])
+        boss_in_runs = win_rate * paid_in_runs.get(level, 0)
+        # A report made before boss levels paid their coins holds none.
+        if run_coins < boss_in_runs:
+            boss_in_runs = 0
+        combo = max(0.0, run_coins - boss_in_runs - win_rate * base)
         attempts = args.attempts or min(MAX_ATTEMPTS, 1 / win_rate if win_rate else MAX_ATTEMPTS)
         for player, after in PLAYER_GATES:
             if player in opened:
