@@ -8,7 +8,8 @@
 // (the median of drawing and presenting a frame, which also waits for the
 // rasteriser). The counter `ratio` is the screen's median frame over the
 // reference's, measured side by side; run with LP_NUM_THREADS=1 for the
-// one-thread figures.
+// one-thread figures, and with TIDEPOOL_BENCH_GAME=PATH to time another
+// build of the game against the same reference.
 #include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -163,7 +165,8 @@ double screenFrameMs(const Screen& screen) {
     if (!mkdtemp(pattern)) return 0;
     std::string dir = pattern;
     std::ofstream(dir + "/script.txt") << screen.script;
-    std::string command = std::string(TIDEPOOL_BINARY) + " --headless --seed 1 --clock 1700000000 --profile " +
+    const char* game = std::getenv("TIDEPOOL_BENCH_GAME");
+    std::string command = std::string(game && *game ? game : TIDEPOOL_BINARY) + " --headless --seed 1 --clock 1700000000 --profile " +
                           dir + "/profile.db " + screen.start + " --script " + dir + "/script.txt --timedemo 2>/dev/null";
     double ms = 0;
     if (FILE* out = popen(command.c_str(), "r")) {
