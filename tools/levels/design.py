@@ -278,7 +278,9 @@ STORY_LEVELS = [9, 16, 23, 31, 39, 48, 61, 69, 89, 100]
 GATES = [16, 28, 43, 52, 64, 79, 91, 103, 115]
 BOSSES = {11: "boshi", 30: "shuiguan", 45: "wuya", 60: "boshi", 75: "shuiguan", 90: "wuya", 105: "boshi",
           120: "shuiguan"}
-BOSS_COINS = {11: 300, 30: 400, 45: 500, 60: 600, 75: 700, 90: 800, 105: 900, 120: 1500}
+# Boss coins are the economy's one lever: with them a player who wins most
+# levels affords a prop every four or five levels (tools/levels/economy.py).
+BOSS_COINS = {11: 4000, 30: 7500, 45: 6000, 60: 6000, 75: 6000, 90: 6000, 105: 6000, 120: 6000}
 LAST_LEVEL = 120
 
 
