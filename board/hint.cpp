@@ -47,6 +47,7 @@ hint::Grid GameLayer::hintGrid() const {
 hint::MoveGoals GameLayer::moveGoals() const {
     hint::MoveGoals goals;
     GameMap* map = GameMap::getInstance();
+    goals.sinkingBombs = map->isBombMode();
     for (int i = 0; i < map->getTaskCount(); ++i) {
         int item = map->getTask(i).first;
         if (item >= TASK_FIRST_COLOUR && item < TASK_FIRST_COLOUR + GameMap::MAX_COLOURS)

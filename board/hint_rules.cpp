@@ -38,6 +38,8 @@ constexpr int PIECE = 10;
 constexpr int TASK_PIECE = 10;
 constexpr int FREES_TARGET = 15;
 constexpr int UNDER_KEY = 20;
+constexpr int DEFUSES_BOMB = 40;
+constexpr int UNDER_BOMB = 15;
 constexpr int LINE_FOUR = 40;
 constexpr int CROSSING = 60;
 constexpr int LINE_FIVE = 100;
@@ -64,10 +66,11 @@ bool freesTarget(const Grid& grid, Coord c, const MoveGoals& goals) {
     return false;
 }
 
-bool underKey(const Grid& grid, Coord c) {
+// A piece of this kind stands above c in its column.
+bool under(const Grid& grid, Coord c, CellType type) {
     for (int y = c.y + 1; y < grid.getRows(); ++y) {
         const Square& s = grid.at({c.x, y});
-        if (s.piece && s.piece->type == TypeKey) return true;
+        if (s.piece && s.piece->type == type) return true;
     }
     return false;
 }
@@ -217,10 +220,13 @@ int moveValue(const Grid& grid, Coord from, Coord to, const MoveGoals& goals) {
         value += PIECE;
         if (goals.taskColors & (1u << unsigned(piece.color))) value += TASK_PIECE;
         if (freesTarget(grid, c, goals)) value += FREES_TARGET;
-        if (underKey(grid, c)) value += UNDER_KEY;
+        if (under(grid, c, TypeKey)) value += UNDER_KEY;
+        if (goals.sinkingBombs && piece.type == TypeBomb) value += DEFUSES_BOMB;
+        if (goals.sinkingBombs && under(grid, c, TypeBomb)) value -= UNDER_BOMB;
         lowest = std::min(lowest, c.y);
     }
-    return value + LOW_ROW * (grid.getRows() - 1 - lowest);
+    // Whatever it lets sink, a move that crushes is worth more than none.
+    return std::max(1, value + LOW_ROW * (grid.getRows() - 1 - lowest));
 }
 
 std::vector<std::pair<int, int>> pairForReshuffle(int n, engine::Random& random) {

@@ -75,6 +75,8 @@ struct MoveGoals {
     unsigned taskColors = 0;
     // A task asks for specials made.
     bool specialTask = false;
+    // Bomb pieces that sink to the bottom lose the level (bomb mode).
+    bool sinkingBombs = false;
     // Squares beside the boss (a crush there hurts it).
     std::array<bool, size_t(board::COLUMNS * board::ROWS)> besideBoss{};
 };
@@ -84,8 +86,9 @@ struct MoveGoals {
 // crush, the special they leave (four in a line, an L or T crossing, five),
 // special pairs and colour bombs highest, pieces of a colour a task asks
 // for, crushes that free ice, frozen overlays, taps, zacs that are out or
-// hurt the boss, crushes under a key in its column, and, slightly, low rows,
-// whose crushes let more pieces fall and cascade.
+// hurt the boss, crushes under a key in its column, bomb pieces defused
+// (and, against, crushes that let one sink), and, slightly, low rows, whose
+// crushes let more pieces fall and cascade.
 int moveValue(const Grid& grid, Coord from, Coord to, const MoveGoals& goals);
 
 // A reshuffle of n pieces: n div 2 pairs of distinct indices, each drawn at

@@ -230,6 +230,8 @@ TEST(MoveValue, TasksBlockersCreaturesAndKeysAddToALine) {
     const int plain = valueOfThree(threeInRow());
     hint::MoveGoals blueTask;
     blueTask.taskColors = 1u << unsigned(ColorBlue);
+    hint::MoveGoals bombs;
+    bombs.sinkingBombs = true;
     hint::MoveGoals boss;
     boss.besideBoss[size_t(1 * board::ROWS + 4)] = true;
     struct Case {
@@ -244,12 +246,17 @@ TEST(MoveValue, TasksBlockersCreaturesAndKeysAddToALine) {
         {"beside a tap", [](hint::Grid& g) { g.set({1, 3}).code = tile::TAP; g.set({1, 3}).piece.reset(); }, {}},
         {"beside a zac", [](hint::Grid& g) { g.set({0, 3}).inZacHome = true; }, {}},
         {"under a key", [](hint::Grid& g) { put(g, {1, 7}, {ColorNone, TypeKey, CrushNormal}); }, {}},
+        {"a bomb piece defused", [](hint::Grid& g) { put(g, {0, 4}, {ColorBlue, TypeBomb, CrushNormal}); }, bombs},
     };
     for (const auto& c : cases) {
         hint::Grid grid = threeInRow();
         c.change(grid);
         EXPECT_GT(valueOfThree(grid, c.goals), plain) << c.what;
     }
+    hint::Grid sinking = threeInRow();
+    put(sinking, {1, 7}, {ColorRed, TypeBomb, CrushNormal});
+    EXPECT_LT(valueOfThree(sinking, bombs), plain) << "a bomb piece let sink";
+    EXPECT_GT(valueOfThree(sinking, bombs), 0);
     // Lower rows slightly, for the cascades their crushes let fall: less
     // than anything the level asks for.
     int low = valueOfThree(threeInRow(1), {}, 1), high = valueOfThree(threeInRow(6), {}, 6);
