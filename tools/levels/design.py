@@ -28,7 +28,7 @@ HAND_DRAWN = range(1, 11)
 
 # --- board shapes: nine rows, top first. 'o' a square, '.' absent, 'E' an
 # entry point (new pieces fall from it into the square below), 'G' a gap
-# that pieces fall through. Eleven-row shapes add a top row of entry points
+# that pieces fall through, 'P' and 'p' a portal's entrance and exit. Eleven-row shapes add a top row of entry points
 # and a bottom row of key exits.
 SHAPES = {
     "full": ["ooooooooo"] * 9,
@@ -47,6 +47,10 @@ SHAPES = {
     "steps": ["ooooE....", "oooooE...", "ooooooE..", "oooooooEE"] + ["ooooooooo"] * 5,
     "frame": ["ooooooooo"] * 3 + ["oo.....oo", "oo.....oo", "ooEEEEEoo"] + ["ooooooooo"] * 3,
     "tall": ["........."] + ["ooooooooo"] * 9 + ["LLLLLLLLL"],
+    # Pieces fall through the gaps of a reef across the board.
+    "reef": ["ooooooooo"] * 3 + ["GGGoooGGG"] + ["ooooooooo"] * 5,
+    # A portal pair: what sinks into the left one comes out of the right.
+    "portal": ["ooooooooo"] * 4 + ["EEPE.EpEE"] + ["ooooooooo"] * 4,
 }
 # Key and bomb levels leave through a row of lock squares: the extra bottom
 # row of an eleven-row shape, or the bottom row of a nine-row one.
@@ -98,7 +102,7 @@ PATTERNS = {
 # --- elements: the tile code each lays, and what a task on it counts ------
 ELEMENTS = {
     "ice": 11, "overlay": 12, "frozen_ice": 20, "stone": 34, "key": 9, "tap": 24,
-    "bubble": 35, "balloon": 36, "zombie": 37, "shark": 38,
+    "bubble": 35, "coloured_bubble": 43, "balloon": 36, "zombie": 37, "shark": 38,
     "bomb": 25,           # bomb pieces, coloured by position (25..28)
     "gift": 10013,        # a gift of the hammer, coloured by position
     "colour_bomb": 19, "row": 102, "column": 202, "area": 302,
@@ -170,9 +174,9 @@ DESIGNS = [
                                                               steps=(1, 0.3), four=(1, 0.3), five=(1, 0.2))),
     (31, "notched", 25, 4, [("overlay", "band")], ["overlay"], {}),  # story: a breather after the boss
     (32, "diamond", 36, 5, [("stone", "floor_trio"), ("ice", "lowcentre")], ["ice"], {}),
-    (33, "twin", 28, 5, [("overlay", "pillars")], ["overlay"], {}),
+    (33, "reef", 28, 5, [("overlay", "pillars")], ["overlay"], {}),
     (34, "full", 28, 5, [("frozen_ice", "centre")], ["ice", "overlay"], {}),
-    (35, "arch", 36, 5, [("bubble", "scatter")], [("blue", 18), ("special", 3)], {}),
+    (35, "arch", 36, 5, [("coloured_bubble", "scatter"), ("row", "pair")], [("blue", 18), ("special", 3)], {}),
     (36, "full", 0, 5, [("stone", "floor_quad")], [], timed(60, 5000)),
     (37, "tall", 38, 5, [("key", "keys_low"), ("overlay", "middle")], [("key", 2), "overlay"], {}),
     (38, "full", 28, 5, [("balloon", "pair"), ("ice", "top")], ["ice"], {}),
@@ -185,7 +189,7 @@ DESIGNS = [
     (45, "notched", 32, 5, [("boss", "boss_mid")], [], boss(900, 4, zombies=(2, 0.25), snow=(2, 0.3),
                                                               steps=(1, 0.3), four=(1, 0.3), five=(1, 0.2))),
     (46, "low", 24, 4, [("overlay", "middle")], ["overlay"], {}),  # after the boss
-    (47, "steps", 52, 5, [("ice", "bottom2")], ["ice"], {}),
+    (47, "portal", 52, 5, [("ice", "bottom2")], ["ice"], {}),
     (48, "full", 54, 5, [("zac_block", "zac_mid"), ("ice", "top")], ["zac", "ice"], {}),  # story
     (49, "frame", 38, 5, [("overlay", "ring")], ["overlay"], {}),
     (50, "full", 0, 5, [("bubble", "few")], [], timed(70, 6000)),
@@ -197,7 +201,7 @@ DESIGNS = [
     (56, "full", 30, 5, [("shark", "trio"), ("overlay", "centre")], ["overlay"], {}),
     (57, "full", 6, 5, [("ice", "top")], [], BOMB),
     (58, "full", 54, 5, [("zac_plus", "zac_mid"), ("overlay", "quad")], ["zac", "overlay"], {}),
-    (59, "diamond", 30, 5, [("bubble", "scatter"), ("ice", "lowcentre")], ["ice"], {}),
+    (59, "diamond", 30, 5, [("bubble", "scatter"), ("column", "pair"), ("ice", "lowcentre")], ["ice"], {}),
     (60, "notched", 32, 5, [("boss", "boss_mid")], [], boss(1000, 4, sharks=(1, 0.25), zombies=(1, 0.2),
                                                                snow=(3, 0.3), steps=(1, 0.3), four=(1, 0.3),
                                                                five=(1, 0.2))),
@@ -212,7 +216,7 @@ DESIGNS = [
     (69, "full", 46, 5, [("shark", "pair"), ("tap", "floor_quad")], ["tap"], {}),  # story
     (70, "full", 6, 5, [("bubble", "few")], [], BOMB),
     (71, "arch", 46, 5, [("ice", "band"), ("gift", "quad")], ["ice"], {}),
-    (72, "full", 38, 6, [], [("red", 22), ("green", 22)], {}),
+    (72, "full", 38, 6, [("area", "one")], [("red", 22), ("green", 22)], {}),
     (73, "frame", 40, 5, [("frozen_ice", "ring")], ["ice", "overlay"], {}),
     (74, "full", 54, 5, [("zac_block", "zac_mid"), ("shark", "pair")], ["zac"], {}),
     (75, "notched", 34, 5, [("boss", "boss_mid")], [], boss(1100, 4, sharks=(2, 0.25), zombies=(1, 0.2),
@@ -220,7 +224,7 @@ DESIGNS = [
                                                                five=(1, 0.2))),
     (76, "low", 24, 4, [("overlay", "band")], ["overlay"], {}),  # after the boss
     (77, "steps", 30, 5, [("tap", "floor_trio"), ("ice", "bottom")], ["tap", "ice"], {}),
-    (78, "hourglass", 30, 5, [("bubble", "scatter"), ("overlay", "band")], ["overlay"], {}),
+    (78, "reef", 30, 5, [("bubble", "scatter"), ("overlay", "band")], ["overlay"], {}),
     (79, "lower", 22, 4, [], [("yellow", 22), ("red", 22)], {}),  # gate
     (80, "full", 0, 5, [("overlay", "ring")], ["overlay"], timed(80, 7000)),
     (81, "tall", 48, 5, [("key", "keys_low"), ("zombie", "pair")], [("key", 2)], {}),
@@ -245,7 +249,7 @@ DESIGNS = [
     (98, "steps", 48, 5, [("ice", "bottom2"), ("shark", "pair")], ["ice"], {}),
     (99, "hourglass", 32, 6, [("overlay", "band")], ["overlay"], {}),
     (100, "full", 50, 5, [("tap", "floor_quad"), ("frozen_ice", "centre")], ["tap", "ice"], {}),  # story
-    (101, "twin", 34, 5, [("ice", "pillars"), ("bubble", "scatter")], ["ice"], {}),
+    (101, "portal", 34, 5, [("ice", "pillars"), ("bubble", "scatter")], ["ice"], {}),
     (102, "cross", 32, 5, [("overlay", "plus"), ("shark", "few")], ["overlay"], {}),
     (103, "lower", 24, 4, [], [("green", 22), ("pink", 22)], {}),  # gate
     (104, "full", 0, 5, [("ice", "bottom2"), ("bubble", "few")], ["ice"], timed(90, 8000)),
@@ -293,7 +297,7 @@ def shape_rows(name):
 
 def base_codes(shape):
     """The shape's codes, file rows top first."""
-    table = {"o": 2, ".": 0, "E": 10000, "G": 1000, "L": 10}
+    table = {"o": 2, ".": 0, "E": 10000, "G": 1000, "L": 10, "P": 1003, "p": 1004}
     return [[table[c] for c in row] for row in shape_rows(shape)]
 
 
@@ -309,6 +313,8 @@ def colour_code(code, x, y, colours):
     colour = (x + 2 * y) % min(colours, 4) + 1
     if code == 25:
         return 24 + colour
+    if code == 43:
+        return 42 + colour
     if code == 10013:
         prop = GIFT_PROPS[(x + y) % len(GIFT_PROPS)]
         return 100000 + prop * 10000 + 12 + colour
