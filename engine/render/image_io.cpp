@@ -82,11 +82,30 @@ std::optional<PictureHeader> checkPictureHeader(const std::string& bytes, std::s
     return header;
 }
 
+// Whether every chunk of a PNG lies whole in the bytes, up to its end chunk.
+// The decoder reads a cut file on past its end and can spin for seconds.
+bool isWholePng(const std::string& bytes) {
+    constexpr size_t FIRST_CHUNK = 8, CHUNK_OVERHEAD = 12;  // length, type, CRC
+    size_t at = FIRST_CHUNK;
+    while (at + CHUNK_OVERHEAD <= bytes.size()) {
+        size_t length = 0;
+        for (size_t i = 0; i < 4; ++i) length = length << 8 | uint8_t(bytes[at + i]);
+        if (length > bytes.size() - at - CHUNK_OVERHEAD) return false;
+        if (bytes.compare(at + 4, 4, "IEND") == 0) return true;
+        at += CHUNK_OVERHEAD + length;
+    }
+    return false;
+}
+
 bool decodeImage(const std::string& bytes, Image& image, std::string* error) {
     // The size is taken from the header and checked before the decoder
     // allocates anything for it.
     std::optional<PictureHeader> header = checkPictureHeader(bytes, error);
     if (!header) return false;
+    if (std::strcmp(header->type, "PNG") == 0 && !isWholePng(bytes)) {
+        setError(error, "PNG picture cut short");
+        return false;
+    }
     initLoaders();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, header->type) : nullptr;

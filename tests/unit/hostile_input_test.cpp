@@ -152,6 +152,7 @@ TEST(PictureLimits, TheHeaderIsCheckedBeforeDecoding) {
         {withSize(png, 16, {0, 0, 0, 0, 0, 0, 0, 8}), "picture of 0x8 has no pixels"},
         {withSize(jpeg, sof + 5, {0xFF, 0xDC, 0xFF, 0xDC}), "picture of 65500x65500 is larger than 4096 a side"},
         {png.substr(0, 20), "not a PNG or JPEG picture"},
+        {png.substr(0, png.size() - 30), "PNG picture cut short"},
         {"BM" + png, "not a PNG or JPEG picture"},
         {jpeg.substr(0, sof), "not a PNG or JPEG picture"},
     };
