@@ -30,7 +30,7 @@ public:
 
 protected:
     GameDefeatLayer() = default;
-    bool init();
+    bool init() override;
 
 private:
     // A leave button was used: the scene is going, the other one does nothing.

@@ -181,7 +181,6 @@ private:
     std::vector<ShapeMemo> _shapeMemos;
     std::vector<ClipLevel> _clips;
     bool _stencilOpen = false;  // the innermost clip is still taking its shape
-    unsigned _usedBits = 0;     // stencil bits held by open clips
 
     std::vector<uint32_t> _indices;                    // of the area being drawn
     std::vector<std::pair<uint32_t, uint32_t>> _ranges;  // each command's (first, count) of them
