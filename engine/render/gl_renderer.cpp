@@ -519,7 +519,7 @@ void GLRenderer::settleClipShape(ClipLevel& level) {
         memo->shape = unionOf(pieces, MAX_SHAPE_RECTS);
         memo->empty = std::all_of(pieces.begin(), pieces.end(), [](const PixelRect& r) { return r.empty(); });
     }
-    const std::vector<PixelRect> shape = memo->shape;
+    const std::vector<PixelRect>& shape = memo->shape;
     bool emptyShape = memo->empty;
     if (shape.empty() && !emptyShape) return;  // too ragged: its own quads draw it
     if (shape.size() <= 1) {
@@ -592,8 +592,8 @@ bool drawAlike(const Command& a, const Command& b) {
 }
 }  // namespace
 
-std::vector<GLRenderer::Run> GLRenderer::runsOf(const std::vector<Command>& commands) {
-    std::vector<Run> runs;
+void GLRenderer::runsOf(const std::vector<Command>& commands, std::vector<Run>& runs) {
+    runs.clear();
     for (size_t i = 0; i < commands.size(); ++i) {
         const Command& c = commands[i];
         bool joins = !runs.empty() && c.op == Op::DRAW && commands[runs.back().begin].op == Op::DRAW &&
@@ -603,11 +603,14 @@ std::vector<GLRenderer::Run> GLRenderer::runsOf(const std::vector<Command>& comm
         runs.back().end = i + 1;
         if (c.op == Op::DRAW) runs.back().quads += c.quadCount;
     }
-    return runs;
 }
 
 bool GLRenderer::damageByRuns(std::vector<PixelRect>& damage) const {
-    std::vector<Run> now = runsOf(_commands), before = runsOf(_previousCommands);
+    // Per-frame work: the buffers keep their capacity from frame to frame.
+    std::vector<Run>& now = _runsNow;
+    std::vector<Run>& before = _runsBefore;
+    runsOf(_commands, now);
+    runsOf(_previousCommands, before);
     auto alike = [&](const Run& x, const Run& y) {
         const Command &a = _commands[x.begin], &b = _previousCommands[y.begin];
         if (a.op != b.op) return false;
@@ -619,7 +622,8 @@ bool GLRenderer::damageByRuns(std::vector<PixelRect>& damage) const {
     // still told apart quad for quad.
     const size_t n = now.size(), m = before.size();
     if (n * m > MAX_RUN_PAIRS) return false;
-    std::vector<uint16_t> common((n + 1) * (m + 1), 0);
+    std::vector<uint16_t>& common = _runPairs;
+    common.assign((n + 1) * (m + 1), 0);
     auto at = [&](size_t i, size_t j) -> uint16_t& { return common[i * (m + 1) + j]; };
     for (size_t i = n; i-- > 0;)
         for (size_t j = m; j-- > 0;)

@@ -148,7 +148,7 @@ private:
         size_t begin, end;  // commands
         uint32_t quads;
     };
-    static std::vector<Run> runsOf(const std::vector<Command>& commands);
+    static void runsOf(const std::vector<Command>& commands, std::vector<Run>& runs);
     // The damage of this frame against the last, run for run; false when
     // their runs differ (the frame is then drawn whole).
     bool damageByRuns(std::vector<PixelRect>& damage) const;
@@ -182,6 +182,9 @@ private:
     std::vector<ClipLevel> _clips;
     bool _stencilOpen = false;  // the innermost clip is still taking its shape
 
+    // The run comparison's buffers (see damageByRuns), kept between frames.
+    mutable std::vector<Run> _runsNow, _runsBefore;
+    mutable std::vector<uint16_t> _runPairs;
     std::vector<uint32_t> _indices;                    // of the area being drawn
     std::vector<std::pair<uint32_t, uint32_t>> _ranges;  // each command's (first, count) of them
     std::vector<uint8_t> _rowBuffer;  // readPixels' row swap
