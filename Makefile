@@ -33,15 +33,13 @@ test-fast: configure
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Under the sanitizers the software rasteriser draws in the calling thread
-# (LP_NUM_THREADS=0): LeakSanitizer stops every thread to scan for leaks at
-# exit, and its tracer was seen to crash while the rasteriser's own threads
-# were winding down.
+# The sanitizer build runs the same suite through tests/run-sanitized.sh,
+# which says how the rasteriser runs there and when a test runs again.
 test-asan:
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug \
 	  -DTIDEPOOL_SANITIZE=ON -DTIDEPOOL_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LP_NUM_THREADS=0 ctest --output-on-failure -j $(JOBS)
+	tests/run-sanitized.sh $(ASAN_BUILD) $(JOBS)
 
 # The libFuzzer targets of tests/fuzz, built with clang in their own build,
 # each replaying its kept regression inputs and then fuzzing FUZZ_SECONDS.
