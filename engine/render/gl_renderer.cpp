@@ -30,6 +30,9 @@ constexpr double WHOLE_FRAME_SHARE = 0.6;
 // Frames of more runs than this (their product) are not paired run by run
 // but drawn whole: the pairing table would outgrow what it saves.
 constexpr size_t MAX_RUN_PAIRS = 1u << 20;
+// A quad looks this many batches back for one of its state to join.
+constexpr size_t MERGE_LOOKBACK = 32;
+constexpr uint32_t NO_QUAD = ~0u;
 constexpr const char* GREY_SHADER_FILE = "Shaders/grey.fsh";
 
 enum Attribute : unsigned { ATTRIB_POSITION = 0, ATTRIB_TEXCOORD = 1, ATTRIB_COLOR = 2 };
@@ -281,26 +284,25 @@ void GLRenderer::record(unsigned texture, unsigned serial, const Quad& quad, Sha
         opaque = false;
         exact = false;
     }
-    Command* last = _commands.empty() ? nullptr : &_commands.back();
-    bool joins = last && last->op == Op::DRAW && last->texture == texture && last->textureSerial == serial &&
-                 last->shader == shader && last->opaque == opaque && last->exact == exact &&
-                 last->stencil == _stencilOpen && last->threshold == threshold;
-    if (!joins) {
-        Command batch;
-        batch.op = Op::DRAW;
-        batch.texture = texture;
-        batch.textureSerial = serial;
-        batch.shader = shader;
-        batch.opaque = opaque;
-        batch.exact = exact;
-        batch.stencil = _stencilOpen;
-        batch.threshold = threshold;
-        batch.firstQuad = uint32_t(_vertices.size() / 4);
-        _commands.push_back(batch);
-        last = &_commands.back();
-    }
+    Command batch;
+    batch.op = Op::DRAW;
+    batch.texture = texture;
+    batch.textureSerial = serial;
+    batch.shader = shader;
+    batch.opaque = opaque;
+    batch.exact = exact;
+    batch.stencil = _stencilOpen;
+    batch.threshold = threshold;
+    batch.firstQuad = uint32_t(_vertices.size() / 4);
+    if (_commands.empty() || !sameState(_commands.back(), batch)) _commands.push_back(batch);
     appendQuad(quad, additive);
-    ++last->quadCount;
+    ++_commands.back().quadCount;
+}
+
+bool GLRenderer::sameState(const Command& a, const Command& b) {
+    return a.op == Op::DRAW && b.op == Op::DRAW && a.texture == b.texture && a.textureSerial == b.textureSerial &&
+           a.shader == b.shader && a.opaque == b.opaque && a.exact == b.exact && a.stencil == b.stencil &&
+           a.threshold == b.threshold;
 }
 
 void GLRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, ShaderState shader,
@@ -580,6 +582,73 @@ void GLRenderer::endClip() {
     pushContentTest();
 }
 
+// --- reordering -----------------------------------------------------------------
+//
+// Quads whose pixels are disjoint may be drawn in either order: the pixels
+// come out the same. So a quad may leave its place for an earlier batch of
+// its state when no quad recorded in between reaches any pixel it reaches.
+// A level node on the map, then its label in another texture, then the next
+// node: every node joins the first node's batch and every label the first
+// label's, two draws in place of two a node.
+
+bool GLRenderer::overlapsBatch(uint32_t batch, const PixelRect& rect) const {
+    const Merged& m = _merged[batch];
+    auto meets = [](const PixelRect& a, const PixelRect& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    if (!meets(m.bounds, rect)) return false;
+    for (uint32_t q = m.head; q != NO_QUAD; q = _nextQuad[q])
+        if (meets(_quadRects[q], rect)) return true;
+    return false;
+}
+
+void GLRenderer::mergeBatches() {
+    const uint32_t quadCount = uint32_t(_vertices.size() / 4);
+    _quadRects.resize(quadCount);
+    _nextQuad.assign(quadCount, NO_QUAD);
+    for (uint32_t q = 0; q < quadCount; ++q) _quadRects[q] = quadBounds(&_vertices[size_t(q) * 4]);
+    _mergedCommands.clear();
+    _mergedVertices.clear();
+    auto flush = [&] {
+        for (Merged& m : _merged) {
+            m.state.firstQuad = uint32_t(_mergedVertices.size() / 4);
+            m.state.quadCount = 0;
+            for (uint32_t q = m.head; q != NO_QUAD; q = _nextQuad[q], ++m.state.quadCount)
+                _mergedVertices.insert(_mergedVertices.end(), &_vertices[size_t(q) * 4], &_vertices[size_t(q) * 4 + 4]);
+            _mergedCommands.push_back(m.state);
+        }
+        _merged.clear();
+    };
+    for (const Command& c : _commands) {
+        if (c.op != Op::DRAW) {
+            flush();
+            _mergedCommands.push_back(c);
+            continue;
+        }
+        for (uint32_t q = c.firstQuad; q < c.firstQuad + c.quadCount; ++q) {
+            const PixelRect& rect = _quadRects[q];
+            size_t target = _merged.size();
+            size_t stop = _merged.size() > MERGE_LOOKBACK ? _merged.size() - MERGE_LOOKBACK : 0;
+            for (size_t b = _merged.size(); b-- > stop;) {
+                if (sameState(_merged[b].state, c)) {
+                    target = b;
+                    break;
+                }
+                if (overlapsBatch(uint32_t(b), rect)) break;
+            }
+            if (target == _merged.size()) _merged.push_back({c, rect, q, q});
+            Merged& m = _merged[target];
+            if (m.tail != q) _nextQuad[m.tail] = q;
+            m.tail = q;
+            m.bounds = {std::min(m.bounds.x0, rect.x0), std::min(m.bounds.y0, rect.y0), std::max(m.bounds.x1, rect.x1),
+                        std::max(m.bounds.y1, rect.y1)};
+        }
+    }
+    flush();
+    _commands.swap(_mergedCommands);
+    _vertices.swap(_mergedVertices);
+}
+
 // --- drawing --------------------------------------------------------------------
 
 namespace {
@@ -829,6 +898,7 @@ void GLRenderer::drawCommands(const PixelRect& area, bool whole) {
 }
 
 void GLRenderer::submit() {
+    mergeBatches();
     std::vector<PixelRect> damage = damageAgainstPrevious();
     _lastFrameChanged = !damage.empty();
     _lastFramePixels = 0;

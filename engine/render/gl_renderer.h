@@ -140,6 +140,16 @@ private:
     void pushContentTest();
     PixelRect enclosingScissor() const;
 
+    // Batches of the same state: a quad may join one of them.
+    static bool sameState(const Command& a, const Command& b);
+
+    // --- reordering ---
+    // Moves each quad into the latest earlier batch of its state that nothing
+    // recorded since covers it from, within each stretch of draws between
+    // clip changes.
+    void mergeBatches();
+    bool overlapsBatch(uint32_t batch, const PixelRect& rect) const;
+
     // --- drawing ---
     void submit();
     std::vector<PixelRect> damageAgainstPrevious() const;
@@ -181,6 +191,19 @@ private:
     std::vector<ShapeMemo> _shapeMemos;
     std::vector<ClipLevel> _clips;
     bool _stencilOpen = false;  // the innermost clip is still taking its shape
+
+    // The reordering's buffers (see mergeBatches), kept between frames: each
+    // merged batch's state, bounds and list of quads (through `_nextQuad`).
+    struct Merged {
+        Command state;
+        PixelRect bounds;
+        uint32_t head = 0, tail = 0;
+    };
+    std::vector<Merged> _merged;
+    std::vector<uint32_t> _nextQuad;
+    std::vector<PixelRect> _quadRects;
+    std::vector<PackedVertex> _mergedVertices;
+    std::vector<Command> _mergedCommands;
 
     // The run comparison's buffers (see damageByRuns), kept between frames.
     mutable std::vector<Run> _runsNow, _runsBefore;

@@ -401,3 +401,47 @@ TEST_F(RenderTest, WhatAnOpaqueScreenHidesAndARectangularClipCostNoDrawing) {
     EXPECT_FALSE(green(300, 150));
     EXPECT_FALSE(green(150, 300));
 }
+
+TEST_F(RenderTest, QuadsOfTwoTexturesTakeTurnsInTwoDrawsUnlessTheyOverlap) {
+    GLRenderer& gl = s_window->getGLRenderer();
+    auto picture = [](float x, float y, Node* parent) {
+        Sprite* s = Sprite::create("tile.png");
+        s->setPosition(x, y);
+        s->setScale(3);
+        parent->addChild(s);
+        return s;
+    };
+    // A sheet's sprite, then a picture, five times over, none touching: one
+    // draw for each texture.
+    RefPtr<Node> rows(Node::create());
+    for (int i = 0; i < 5; ++i) {
+        spriteAt("arrow.png", 50.f + 90.f * float(i), 600, rows.get())->setScale(3);
+        picture(50.f + 90.f * float(i), 300, rows.get());
+    }
+    gl.invalidate();
+    drawFrame(rows.get());
+    EXPECT_EQ(gl.getDrawCallCount(), 2u);
+
+    // A red square under a picture, then two more: the one the picture
+    // covers stays above it, the one beside it may be drawn with the first.
+    RefPtr<Node> stack(Node::create());
+    auto red = [&](float x, float y) {
+        LayerColor* square = LayerColor::create({255, 0, 0, 255}, 40, 40);
+        square->setPosition(x, y);
+        stack->addChild(square);
+    };
+    red(100, 100);
+    picture(120, 120, stack.get());
+    red(300, 100);
+    red(110, 110);
+    gl.invalidate();
+    Image frame = drawFrame(stack.get());
+    EXPECT_EQ(gl.getDrawCallCount(), 3u);
+    auto isRed = [&](int x, int yFromBottom) {
+        const uint8_t* p = &frame.pixels[(size_t(799 - yFromBottom) * 480 + size_t(x)) * 4];
+        return p[0] == 255 && p[1] == 0 && p[2] == 0;
+    };
+    EXPECT_FALSE(isRed(105, 105));  // the picture over the first square
+    EXPECT_TRUE(isRed(145, 145));   // the last square over the picture
+    EXPECT_TRUE(isRed(310, 110));
+}
