@@ -155,7 +155,7 @@ double referenceFrameMs() {
 
 struct Screen {
     const char* name;
-    const char* start;  // --level 1 or --map
+    const char* start;  // --level N or --map
     const char* script;
 };
 
@@ -183,12 +183,16 @@ double screenFrameMs(const Screen& screen) {
     return ms;
 }
 
+// The level screens play a full 9 x 9 board with no tutorial: a tutorial
+// level holds the board under its veil until its own move is made.
+constexpr const char* LEVEL = "--level 12";
+
 const Screen SCREENS[] = {
     // Pieces swapped, lines crushed, cascades and refills, most frames busy.
-    {"level_mid_play", "--level 1", "wait 1.5\nautoplay 8\n"},
+    {"level_mid_play", LEVEL, "wait 1.5\nautoplay 8\n"},
     // The task popup gone, the board waits for a move: the hint and the prop
     // buttons' bobbing are all that moves.
-    {"level_at_rest", "--level 1", "wait 4\nwait 8\n"},
+    {"level_at_rest", LEVEL, "wait 4\nwait 8\n"},
     // The sea map dragged up and down.
     {"map_scrolling", "--map",
      "wait 1\nswipe 240 200 240 700\nswipe 240 700 240 200\nswipe 240 200 240 700\nswipe 240 700 240 200\n"

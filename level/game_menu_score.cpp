@@ -82,6 +82,7 @@ void GameMenuLayer::addScoreBanner() {
     if (_scoreBar) {
         _barTip = ParticleSystem::create(TIP_PARTICLES);
         _barTip->setPosition(TIP_START);
+        _barTip->setPaced(true);
         _scoreBar->addChild(_barTip);
         addBatchedParticles(_barTip, TIP_TRAIL_PARTICLES, {0, 0});
     }
@@ -162,7 +163,7 @@ void GameMenuLayer::stoneAct() {
     }
     for (int i = 1; i <= hud::GRADE_COUNT; ++i) {
         if (ImageView* sparkle = widgetImage(hud::numbered("Image_xing", i)))
-            sparkle->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.33), FadeIn::create(0.33))));
+            sparkle->runAction(Paced::create(RepeatForever::create(Sequence::create(FadeOut::create(0.33), FadeIn::create(0.33)))));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/director.h"
 #include "engine/core/node.h"
 
 namespace engine {
@@ -692,6 +693,39 @@ void RepeatForever::step(double dt) {
         }
         _time -= duration;
     }
+}
+
+// --- Paced ----------------------------------------------------------------
+
+Paced* Paced::create(Action* action) {
+    return make<Paced>([&](Paced* a) { return a->initWithAction(action); });
+}
+
+bool Paced::initWithAction(Action* action) {
+    _inner = action;
+    return action != nullptr;
+}
+
+Paced* Paced::clone() const { return create(_inner->clone()); }
+
+void Paced::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _pending = 0;
+    _inner->startWithTarget(target);
+}
+
+void Paced::stop() {
+    _inner->stop();
+    Action::stop();
+}
+
+bool Paced::isPacedFrame() { return Director::getInstance().getFrameCount() % EVERY_FRAMES == 0; }
+
+void Paced::step(double dt) {
+    _pending += dt;
+    if (!isPacedFrame()) return;
+    _inner->step(_pending);
+    _pending = 0;
 }
 
 // --- TargetedAction -------------------------------------------------------

@@ -354,6 +354,29 @@ private:
     double _innerTime = 0;  // seconds given to the current iteration
 };
 
+// Runs an endless ambient action (a bob, a pulse, a shimmer) at a quarter of
+// the frame rate, on the same frames as every other paced action, with the
+// time gathered since. Such a motion moves a pixel or two a second; the
+// frames between show nothing new, so a screen at rest costs nothing to
+// draw three frames in four.
+class Paced : public Action {
+public:
+    static constexpr unsigned long long EVERY_FRAMES = 4;
+    static Paced* create(Action* action);
+    // Whether paced things move in this frame.
+    static bool isPacedFrame();
+    Paced* clone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(double dt) override;
+    bool isDone() const override { return _inner->isDone(); }
+
+private:
+    bool initWithAction(Action* action);
+    RefPtr<Action> _inner;
+    double _pending = 0;  // seconds not yet given to the action
+};
+
 // Runs the action on another node while this one's action list holds it.
 class TargetedAction : public ActionInterval {
 public:

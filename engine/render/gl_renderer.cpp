@@ -25,8 +25,11 @@ constexpr size_t MAX_SHAPE_MEMOS = 4;
 // Damaged rectangles of a frame are merged down to this many; each draws the
 // quads that reach into it.
 constexpr size_t MAX_DAMAGE_RECTS = 16;
-// Past this share of the screen, a damaged frame is drawn whole.
-constexpr double WHOLE_FRAME_SHARE = 0.6;
+// A draw call costs about as much as blending this many pixels in software
+// (its set-up, and the hand-off to the rasteriser's threads): damaged
+// rectangles are merged while that saves draws worth more than the pixels
+// it adds, and a frame whose damage costs more than the whole is drawn whole.
+constexpr long DRAW_COST = 12000;
 // Frames of more runs than this (their product) are not paired run by run
 // but drawn whole: the pairing table would outgrow what it saves.
 constexpr size_t MAX_RUN_PAIRS = 1u << 20;
@@ -609,8 +612,10 @@ void GLRenderer::mergeBatches() {
     for (uint32_t q = 0; q < quadCount; ++q) _quadRects[q] = quadBounds(&_vertices[size_t(q) * 4]);
     _mergedCommands.clear();
     _mergedVertices.clear();
+    _commandBounds.clear();
     auto flush = [&] {
         for (Merged& m : _merged) {
+            _commandBounds.push_back(m.bounds);
             m.state.firstQuad = uint32_t(_mergedVertices.size() / 4);
             m.state.quadCount = 0;
             for (uint32_t q = m.head; q != NO_QUAD; q = _nextQuad[q], ++m.state.quadCount)
@@ -622,6 +627,7 @@ void GLRenderer::mergeBatches() {
     for (const Command& c : _commands) {
         if (c.op != Op::DRAW) {
             flush();
+            _commandBounds.push_back({});
             _mergedCommands.push_back(c);
             continue;
         }
@@ -775,6 +781,8 @@ std::vector<GLRenderer::PixelRect> GLRenderer::damageAgainstPrevious() const {
         }
         out.push_back(grown);
     }
+    // Down to MAX_DAMAGE_RECTS by the pair that grows least, then on while a
+    // merge saves more drawing than it adds.
     while (out.size() > MAX_DAMAGE_RECTS) {
         size_t bestA = 0, bestB = 1;
         long bestGrowth = -1;
@@ -786,11 +794,37 @@ std::vector<GLRenderer::PixelRect> GLRenderer::damageAgainstPrevious() const {
         out[bestA] = merged(out[bestA], out[bestB]);
         out.erase(out.begin() + long(bestB));
     }
-    long area = 0;
-    for (const PixelRect& r : out) area += r.area();
-
-    if (double(area) > WHOLE_FRAME_SHARE * double(_width) * double(_height)) return whole;
+    std::vector<long> cost(out.size());
+    for (size_t i = 0; i < out.size(); ++i) cost[i] = drawingCost(out[i]);
+    while (out.size() > 1) {
+        size_t bestA = 0, bestB = 0;
+        long bestSaving = 0, bestCost = 0;
+        for (size_t a = 0; a < out.size(); ++a)
+            for (size_t b = a + 1; b < out.size(); ++b) {
+                long together = drawingCost(merged(out[a], out[b]));
+                long saving = cost[a] + cost[b] - together;
+                if (saving > bestSaving) bestSaving = saving, bestA = a, bestB = b, bestCost = together;
+            }
+        if (bestSaving <= 0) break;
+        out[bestA] = merged(out[bestA], out[bestB]);
+        cost[bestA] = bestCost;
+        out.erase(out.begin() + long(bestB));
+        cost.erase(cost.begin() + long(bestB));
+    }
+    long total = 0;
+    for (long c : cost) total += c;
+    if (total >= drawingCost(whole.front())) return whole;
     return out;
+}
+
+long GLRenderer::drawingCost(const PixelRect& area) const {
+    long cost = 0;
+    for (const PixelRect& b : _commandBounds) {
+        PixelRect part{std::max(b.x0, area.x0), std::max(b.y0, area.y0), std::min(b.x1, area.x1),
+                       std::min(b.y1, area.y1)};
+        if (!part.empty()) cost += DRAW_COST + part.area();
+    }
+    return cost;
 }
 
 void GLRenderer::useProgram(const Program& program) {

@@ -163,6 +163,9 @@ private:
     // their runs differ (the frame is then drawn whole).
     bool damageByRuns(std::vector<PixelRect>& damage) const;
     void compareRuns(const Run& now, const Run& before, std::vector<PixelRect>& damage) const;
+    // What drawing `area` costs, in pixels: each batch reaching into it is a
+    // draw worth DRAW_COST pixels, and draws its part of the area.
+    long drawingCost(const PixelRect& area) const;
     void drawCommands(const PixelRect& area, bool whole);
     void applyContent(const Command& command, const PixelRect& area);
     PixelRect quadBounds(const PackedVertex* corners) const;
@@ -202,6 +205,7 @@ private:
     std::vector<Merged> _merged;
     std::vector<uint32_t> _nextQuad;
     std::vector<PixelRect> _quadRects;
+    std::vector<PixelRect> _commandBounds;  // each command's quads' bounds (DRAW only)
     std::vector<PackedVertex> _mergedVertices;
     std::vector<Command> _mergedCommands;
 

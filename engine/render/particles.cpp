@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/core/action.h"
+#include "engine/core/actions_interval.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/plist.h"
@@ -276,7 +277,14 @@ void ParticleSystem::advance(Particle& p, float dt) const {
     p.rotation += p.deltaRotation * dt;
 }
 
-void ParticleSystem::update(float dt) {
+void ParticleSystem::update(float frame) {
+    float dt = frame;
+    if (_paced) {
+        _pending += frame;
+        if (!Paced::isPacedFrame()) return;
+        dt = float(_pending);
+        _pending = 0;
+    }
     // Ageing first, then emission: a particle of life L emitted in a frame
     // ending at t is gone in the frame ending at t + L.
     size_t kept = 0;

@@ -87,6 +87,9 @@ public:
     const std::string& getFile() const { return _file; }
 
     void setEmissionRate(float perSecond) { _config.emissionRate = perSecond; }
+    // A glitter that may run at the paced rate (see Paced): it then moves
+    // only on the frames every paced action does.
+    void setPaced(bool paced) { _paced = paced; }
     void setDuration(float seconds) { _config.duration = seconds; }
     void setTotalParticles(int count);
     // Positions, for tests and dumps: each live particle's centre in this
@@ -136,7 +139,8 @@ private:
     std::vector<Particle> _particles;
     mutable std::vector<Quad> _quads;  // reused between frames
     double _elapsed = 0, _emitCounter = 0;
-    bool _active = false, _autoRemove = false;
+    double _pending = 0;  // paced: seconds not yet run
+    bool _active = false, _autoRemove = false, _paced = false;
 };
 
 // Draws its particle systems (children) with one call per run of children of

@@ -389,6 +389,25 @@ TEST_F(ActionTest, TargetedActionMovesTheOtherNode) {
     EXPECT_EQ(runner->getPosition(), Vec2(1, 1));
 }
 
+TEST_F(ActionTest, PacedActionMovesOnEveryFourthFrameWhereTheUnpacedOneIs) {
+    auto bob = [] { return RepeatForever::create(Sequence::create(MoveBy::create(1, {60, 0}), MoveBy::create(1, {-60, 0}))); };
+    Node* paced = addNode();
+    Node* smooth = addNode();
+    paced->runAction(Paced::create(bob()));
+    smooth->runAction(bob());
+    int moves = 0;
+    for (int i = 0; i < 150; ++i) {
+        Vec2 before = paced->getPosition();
+        frame(1.0 / 60);
+        if (paced->getPosition() == before) continue;
+        ++moves;
+        EXPECT_TRUE(Paced::isPacedFrame());
+        EXPECT_NEAR(paced->getPosition().x, smooth->getPosition().x, 1e-3) << "frame " << i;
+    }
+    EXPECT_GE(moves, 150 / int(Paced::EVERY_FRAMES) - 1);
+    EXPECT_LE(moves, 150 / int(Paced::EVERY_FRAMES) + 1);
+}
+
 // --- actions and their node --------------------------------------------------
 
 TEST_F(ActionTest, TagsFindAndStopActions) {
