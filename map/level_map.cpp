@@ -298,6 +298,8 @@ void LevelMap::addBackground() {
     addChild(_background, BACKGROUND_Z);
     _parallaxFar = engine::Node::create();
     _parallaxNear = engine::Node::create();
+    for (engine::Node* layer : {static_cast<engine::Node*>(_background), _parallaxFar, _parallaxNear})
+        layer->setPixelAligned(true);
     addChild(_parallaxFar, PARALLAX_FAR_Z);
     addChild(_parallaxNear, PARALLAX_NEAR_Z);
 }

@@ -1,6 +1,7 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/action.h"
 #include "engine/core/dispatcher.h"
@@ -376,6 +377,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!_visible) return;
     if (_globalZOrder != 0 && renderer.deferForGlobalZ(this, parentTransform)) return;
     AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
+    if (_pixelAligned) transform.tx = std::round(transform.tx), transform.ty = std::round(transform.ty);
     visitChildren(renderer, transform, true);
 }
 

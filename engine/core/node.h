@@ -185,6 +185,10 @@ public:
 
     // --- drawing --------------------------------------------------------
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
+    // Drawn with its place on the screen rounded to whole pixels (scrolled
+    // and parallax content: it then shows its pictures texel for pixel).
+    void setPixelAligned(bool aligned) { _pixelAligned = aligned; }
+    bool isPixelAligned() const { return _pixelAligned; }
     virtual void draw(Renderer&, const AffineTransform&) {}
 
     // --- dumps ----------------------------------------------------------
@@ -222,6 +226,7 @@ protected:
     mutable bool _transformDirty = true;
 
     bool _visible = true;
+    bool _pixelAligned = false;
     uint8_t _realOpacity = 255, _displayedOpacity = 255;
     Color3B _realColor = Color3B::WHITE, _displayedColor = Color3B::WHITE;
     bool _cascadeOpacity = true, _cascadeColor = false;

@@ -31,6 +31,9 @@ bool ScrollView::init() {
     setAnchorPoint({0, 0});
     _container = Panel::create();
     if (!_container) return false;
+    // Content scrolled by a fraction of a pixel is drawn on the nearest
+    // whole one: crisp, and each picture shows its texels one to one.
+    _container->setPixelAligned(true);
     Node::addChild(_container.get(), 0);
     setClippingEnabled(true);
     setTouchEnabled(true);
