@@ -114,7 +114,17 @@ void Application::drawFrame() {
     double start = getMonotonicSeconds();
     director.drawScene();
     _window->present();
+    _undrawn = false;
     if (_config.timeFrames) _renderMs.push_back(millisecondsSince(start));
+}
+
+void Application::drawLatestFrame() {
+    if (!_window || !_undrawn) return;
+    // A stopped director updates nothing: its scene is still that of the
+    // last frame it ran, the one an every-frame run would have drawn last.
+    Director::getInstance().drawScene();
+    _window->present();
+    _undrawn = false;
 }
 
 void Application::runFrame() {
@@ -127,6 +137,12 @@ void Application::runFrame() {
         _nextFrameDue = std::max(now, _nextFrameDue) + Director::FRAME_INTERVAL;
     }
     updateStep();
+    // Headless, nobody sees a frame that is not asked for: --timedemo draws
+    // every frame, other runs when a screenshot is taken.
+    if (_config.headless && !_config.timeFrames) {
+        _undrawn = _undrawn || Director::getInstance().isAnimating();
+        return;
+    }
     drawFrame();
 }
 

@@ -101,6 +101,9 @@ public:
 
     // Null when nothing is drawn.
     Window* getWindow() const { return _window.get(); }
+    // Headless frames are drawn only when looked at (a screenshot): draws the
+    // scene as it now is when it moved on since last drawn.
+    void drawLatestFrame();
     bool isRendering() const { return _window != nullptr; }
 
     // Told of every input as it is delivered (the recorder).
@@ -135,6 +138,7 @@ private:
     bool _mouseDown = false;
     bool _background = false;
     bool _ended = false;
+    bool _undrawn = false;  // a headless frame moved the scene and was not drawn
     unsigned long long _frame = 0;
     double _nextFrameDue = 0;  // monotonic seconds, windowed scripted frames
     std::function<void(const InputEvent&)> _inputObserver;

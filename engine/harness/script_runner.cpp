@@ -214,6 +214,7 @@ bool ScriptRunner::screenshot(const ScriptCommand& command, std::string* error) 
         *error = "screenshot: nothing is drawn in a --no-render run";
         return false;
     }
+    _app.drawLatestFrame();
     std::string reason;
     if (window->saveScreenshot(command.name, &reason)) return true;
     *error = "screenshot " + command.name + ": " + reason;
