@@ -10,7 +10,7 @@ import canvas
 import pack
 
 # Sheets in load order; "respath.json" lists them for the game to preload.
-SHEETS = ["sheets/pieces", "sheets/board", "sheets/effects", "sheets/ui", "sheets/map"]
+SHEETS = ["sheets/pieces", "sheets/board", "sheets/effects", "sheets/ui", "sheets/map", "sheets/hud"]
 
 
 class Registry:

@@ -3,8 +3,8 @@ pause menu): the glass panels above and below the board, the arched score
 bar, the moves porthole, the prop bubbles with their badges, the task slots,
 the stone over the fourth grade, the captions, and the popup panels.
 
-They are picture files under "hud/" (the layouts name them by file), drawn
-in the board's own look: navy glass with a pale rim, gold for what the
+They are frames of "sheets/hud", named "hud/..." (the layouts name them so),
+drawn in the board's own look: navy glass with a pale rim, gold for what the
 player earns.
 """
 import math
@@ -281,7 +281,9 @@ def off_mark(size=58):
 
 
 def register(reg):
-    hud = lambda name, img: reg.png("hud/%s.png" % name, img)  # noqa: E731
+    # One sheet, so that the display draws its panels and plates in a few
+    # draws; the frames keep the names the pictures had as files.
+    hud = lambda name, img: reg.frame("hud", "hud/%s.png" % name, img)  # noqa: E731
     hud("top_panel", glass_panel(480, 200, top_open=True))
     hud("bottom_panel", glass_panel(480, 128, bottom_open=True))
     hud("bar_bg", bar(False))
