@@ -49,12 +49,9 @@ constexpr int SCREEN_BUBBLES_Z = 4;
 // The rewards fly above the menu and under the touch shield.
 constexpr int REWARD_Z = 1;
 
-// The sea behind the map, and the light bands on it; the background moves
-// this far over the whole scroll.
-constexpr engine::Color4B SEA_COLOUR{35, 246, 255, 255};
-constexpr float SEA_HEIGHT = 1800;
-constexpr const char* LIGHT_BAND = "lv_map_bg_bridge.png";
-constexpr float LIGHT_BAND_YS[] = {500, 1000, 1500, 2000};
+// The sea behind the map with its light bands; it moves this far over the
+// whole scroll.
+constexpr const char* SEA_PICTURE = "ui/map_sea.png";
 constexpr float BACKGROUND_TRAVEL = 1000;
 constexpr float PARALLAX_FAR_RATE = 1.0f / 6;
 constexpr float PARALLAX_NEAR_RATE = 0.125f;
@@ -285,16 +282,9 @@ void LevelMap::listen(const char* name, void (LevelMap::*handler)(engine::EventC
 }
 
 void LevelMap::addBackground() {
-    _background = engine::LayerColor::create(SEA_COLOUR, VIEW_WIDTH, SEA_HEIGHT);
-    // The bands are lit at the top and fade out below; every other one is
-    // mirrored so that lit edges meet lit edges and faded meet faded.
-    bool mirrored = false;
-    for (float y : LIGHT_BAND_YS) {
-        engine::Sprite* band = frameSprite(LIGHT_BAND, {VIEW_WIDTH / 2, y});
-        band->setFlippedY(mirrored);
-        mirrored = !mirrored;
-        _background->addChild(band);
-    }
+    // The sea and its bands of light, one opaque picture.
+    _background = engine::Sprite::create(SEA_PICTURE);
+    _background->setAnchorPoint({0, 0});
     addChild(_background, BACKGROUND_Z);
     _parallaxFar = engine::Node::create();
     _parallaxNear = engine::Node::create();

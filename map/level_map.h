@@ -110,7 +110,7 @@ private:
     engine::Node* _nodeLayer = nullptr;
     engine::Node* _bossLayer = nullptr;
     engine::Node* _effectLayer = nullptr;
-    engine::LayerColor* _background = nullptr;
+    engine::Sprite* _background = nullptr;
     engine::Node* _parallaxNear = nullptr;
     engine::Node* _parallaxFar = nullptr;
     engine::Sprite* _finger = nullptr;

@@ -350,7 +350,8 @@ def intro_screen(atlas):
 def map_screen(atlas):
     """The bottom of the world map as the map lays it out."""
     page = Page(480, 800, (35, 246, 255, 255))
-    page.put(atlas.get("lv_map_bg_bridge.png"), 240, 500)
+    sea = atlas.get("ui/map_sea.png")
+    page.put(sea, 240, sea.height / 2)
     ship = atlas.get("lv_map_ship.png")
     page.put(ship, ship.width / 2, -75 + ship.height / 2)
     crab = atlas.get("lv_map_pangxie_0.png")

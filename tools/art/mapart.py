@@ -110,8 +110,8 @@ def small_star(g):
 
 
 def light_band():
-    """A band of the background: soft light rays from the surface and a
-    drift of motes, drawn half transparent over the map's sea colour."""
+    """A band of the sea's light: soft rays from the surface and a drift of
+    motes, half transparent, laid on the sea's colour."""
     def fn(ctx, w, h):
         for k, (x, wd, a) in enumerate(((60, 70, 0.16), (200, 50, 0.12), (320, 90, 0.14), (430, 40, 0.1))):
             ctx.new_path()
@@ -130,6 +130,29 @@ def light_band():
             S.set_colour(ctx, (1, 1, 1, 0.25))
             ctx.fill()
     return canvas.draw(480, 500, fn)
+
+
+# The map's sea: its colour, its height and where its bands of light lie
+# (centres, from the bottom); every other band is mirrored so that lit edges
+# meet lit edges and faded meet faded.
+SEA_COLOUR = (35, 246, 255, 255)
+SEA_HEIGHT = 1800
+LIGHT_BAND_YS = (500, 1000, 1500, 2000)
+
+
+def sea():
+    """The sea behind the whole map, its light bands laid on its colour: one
+    opaque picture, drawn without blending."""
+    from PIL import Image
+    img = Image.new("RGBA", (480, SEA_HEIGHT), SEA_COLOUR)
+    band = light_band()
+    for k, y in enumerate(LIGHT_BAND_YS):
+        b = band.transpose(Image.FLIP_TOP_BOTTOM) if k % 2 else band
+        top = SEA_HEIGHT - y - b.height // 2
+        layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+        layer.paste(b, (0, top))
+        img = Image.alpha_composite(img, layer)
+    return img
 
 
 def ship():
@@ -509,7 +532,6 @@ def register(reg):
     m("lv_map_pjstar_bg.png", star_bar())
     for g in (1, 2, 3):
         m("lv_map_pjstar_%d.png" % g, small_star(g))
-    m("lv_map_bg_bridge.png", light_band())
     m("lv_map_finale.png", finale())
     m("lv_map_finale_glow.png", finale_glow())
     m("lv_map_ship.png", ship())
@@ -519,6 +541,7 @@ def register(reg):
         m("lv_map_decoration_%d.png" % i, decoration(i))
     for k in range(4):
         reg.animation("map", "lv_map_fish_%d" % k, fish_school(k))
+    reg.png("ui/map_sea.png", sea())
     reg.png("game/yanhua.png", firework())
     reg.png("newui/ui_common_kg.png", avatar_frame())
     reg.png("newui/ui_image_bg.png", avatar_bg())
