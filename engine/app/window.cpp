@@ -16,6 +16,12 @@ namespace engine {
 
 namespace {
 constexpr const char* WINDOW_TITLE = "Tidepool";
+// Threads of the software rasteriser (Mesa's llvmpipe) in a window, unless
+// LP_NUM_THREADS says otherwise. A busy frame takes a few milliseconds on
+// four, well inside 1/60 s, while every thread more wakes for each frame
+// however little it changed: on a many-core machine the map at rest costs a
+// third less CPU. Headless runs keep the driver's own choice.
+constexpr const char* WINDOW_RASTER_THREADS = "4";
 
 void setError(std::string* error, const std::string& message) {
     if (error) *error = message;
@@ -35,6 +41,7 @@ std::unique_ptr<Window> Window::create(bool headless, std::string* error) {
     // Headless runs need no display: SDL's offscreen driver gives an EGL
     // context on a software rasteriser. An explicit SDL_VIDEODRIVER wins.
     if (headless && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (!headless) setenv("LP_NUM_THREADS", WINDOW_RASTER_THREADS, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         setError(error, std::string("cannot start video: ") + SDL_GetError());
         return nullptr;

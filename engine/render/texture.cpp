@@ -44,7 +44,7 @@ const std::vector<uint8_t>& Texture2D::getPixels() const {
 }
 
 bool Texture2D::isOpaque() const {
-    decodePending();
+    if (!_opaqueKnown) decodePending();
     return _opaque;
 }
 
@@ -60,7 +60,11 @@ void Texture2D::decodePending() const {
         reportMissingResource(_path);
         return;
     }
-    const_cast<Texture2D*>(this)->setPixels(image.pixels.data(), image.width, image.height);
+    // Read again after the upload let them go: the GL copy is these pixels.
+    bool uploaded = _glName && !_dirty;
+    auto* self = const_cast<Texture2D*>(this);
+    self->setPixels(image.pixels.data(), image.width, image.height);
+    if (uploaded) self->_dirty = false;
 }
 
 void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) {
@@ -70,20 +74,21 @@ void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) 
     premultiply(straightPixels, size_t(width) * size_t(height), _pixels);
     _opaque = true;
     for (size_t i = 3; i < _pixels.size() && _opaque; i += 4) _opaque = _pixels[i] == 255;
+    _opaqueKnown = true;
     _dirty = true;
 }
 
 unsigned Texture2D::getGLName() {
     unsigned generation = GLRenderer::getContextGeneration();
     if (generation == 0) return 0;
-    decodePending();
-    if (_pixels.empty()) return 0;
     if (_glContext != generation) {
         _glName = 0;
         _glContext = generation;
         _dirty = true;
     }
-    if (!_dirty) return _glName;
+    if (!_dirty && _glName) return _glName;
+    decodePending();
+    if (_pixels.empty()) return 0;
     if (!_glName) {
         glGenTextures(1, &_glName);
         glBindTexture(GL_TEXTURE_2D, _glName);
@@ -101,6 +106,10 @@ unsigned Texture2D::getGLName() {
     static unsigned s_lastUploadSerial = 0;
     _uploadSerial = ++s_lastUploadSerial;
     _dirty = false;
+    if (_fileBacked) {
+        std::vector<uint8_t>().swap(_pixels);
+        _pendingFile = true;
+    }
     return _glName;
 }
 
@@ -123,6 +132,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     texture->_width = int(header->width);
     texture->_height = int(header->height);
     texture->_pendingFile = true;
+    texture->_fileBacked = true;
     texture->setPath(file);
     _textures[file] = texture;
     return texture;

@@ -7,7 +7,9 @@
 // it was uploaded to (it uploads again to the next one). A texture of a
 // picture file knows its size from the file's header and decodes the file
 // only when its pixels are first needed: a run that draws nothing decodes
-// nothing, and a sheet no screen shows costs no time.
+// nothing, and a sheet no screen shows costs no time. Once uploaded, such a
+// texture lets its pixels go (the file holds them, and the GL copy is what
+// is drawn) and reads the file again if they are ever needed.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -56,6 +58,7 @@ private:
     void decodePending() const;
     mutable std::vector<uint8_t> _pixels;
     mutable bool _pendingFile = false;  // _path is still to be decoded
+    bool _fileBacked = false;           // made from the picture file _path
     int _width = 0, _height = 0;
     std::string _path;
     unsigned _glName = 0;
@@ -63,6 +66,7 @@ private:
     unsigned _uploadSerial = 0;
     bool _dirty = true;
     mutable bool _opaque = false;
+    mutable bool _opaqueKnown = false;  // the pixels were seen once
 };
 
 class TextureCache {

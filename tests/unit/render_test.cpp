@@ -445,3 +445,23 @@ TEST_F(RenderTest, QuadsOfTwoTexturesTakeTurnsInTwoDrawsUnlessTheyOverlap) {
     EXPECT_TRUE(isRed(145, 145));   // the last square over the picture
     EXPECT_TRUE(isRed(310, 110));
 }
+
+TEST_F(RenderTest, ADrawnPictureLetsItsPixelsGoAndReadsThemAgainWhenAsked) {
+    RefPtr<Node> root(Node::create());
+    Sprite* sprite = Sprite::create("tile.png");
+    sprite->setPosition(100, 100);
+    root->addChild(sprite);
+    Texture2D* texture = sprite->getTexture();
+    ASSERT_TRUE(texture);
+    s_window->getGLRenderer().invalidate();
+    Image first = drawFrame(root.get());
+    EXPECT_FALSE(texture->isDecoded());
+    unsigned serial = texture->getUploadSerial();
+
+    // Read from the file again, the same pixels; the GL copy stays.
+    ASSERT_EQ(texture->getPixels().size(), size_t(32 * 32 * 4));
+    EXPECT_EQ(texture->getPixels()[2], 96);  // the tile's blue
+    s_window->getGLRenderer().invalidate();
+    EXPECT_EQ(compareFrames(drawFrame(root.get()), first, 0), "");
+    EXPECT_EQ(texture->getUploadSerial(), serial);
+}
