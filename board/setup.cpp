@@ -8,6 +8,7 @@
 #include "board/refill.h"
 #include "board/tile_code.h"
 #include "engine/render/clipping.h"
+#include "engine/render/still_layer.h"
 #include "engine/core/clock.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/event.h"
@@ -94,11 +95,15 @@ bool GameLayer::init() {
     // Before the squares are drawn: the house gives its squares their code.
     createZacHome();
 
+    // The squares' pictures never change in play: one still picture of
+    // them, under everything else on the board.
+    StillLayer* squares = StillLayer::create();
+    _boardNode->addChild(squares);
     for (int x = 0; x < board::COLUMNS; ++x) {
         for (int y = 0; y < _effectiveRows; ++y) {
             Coord c(x, y);
             Point2 centre = midRect(board::squareRect(c));
-            for (Node* parent : {_stencil, _boardNode}) {
+            for (Node* parent : {_stencil, static_cast<Node*>(squares)}) {
                 CellBg* bg = CellBg::create(x, y);
                 bg->setPosition(centre);
                 parent->addChild(bg);

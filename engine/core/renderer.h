@@ -3,6 +3,7 @@
 // may use a recording one (every drawing call has a do-nothing default, so a
 // recorder overrides only what it looks at).
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -11,6 +12,12 @@ namespace engine {
 
 class Node;
 class Texture2D;
+
+// What a renderer keeps of a still layer between frames (see beginLayer).
+class LayerPicture {
+public:
+    virtual ~LayerPicture() = default;
+};
 
 // How a textured quad's texels become colours.
 enum class ShaderState {
@@ -57,6 +64,13 @@ public:
     virtual void beginClipStencil(float /*alphaThreshold*/) {}
     virtual void beginClipContent(bool /*inverted*/) {}
     virtual void endClip() {}
+
+    // A still layer: what is drawn between beginLayer and endLayer may be
+    // kept as one picture (in `picture`, the layer's own) and drawn as that,
+    // drawn again only when what it draws changes. A renderer that keeps
+    // none draws it as it comes.
+    virtual void beginLayer() {}
+    virtual void endLayer(std::unique_ptr<LayerPicture>& /*picture*/) {}
 
     // Global z order: a node of non-zero global z is not drawn where the
     // scene graph meets it but in a later pass, above every node of a lower

@@ -42,6 +42,8 @@ public:
     void drawSolidRect(const AffineTransform& transform, const Size& size, const Color4B& color) override;
     void drawQuads(Texture2D* texture, const Quad* quads, size_t count, ShaderState shader,
                    BlendMode blend) override;
+    void beginLayer() override;
+    void endLayer(std::unique_ptr<LayerPicture>& picture) override;
     void beginClipStencil(float alphaThreshold) override;
     void beginClipContent(bool inverted) override;
     void endClip() override;
@@ -143,6 +145,12 @@ private:
     // Batches of the same state: a quad may join one of them.
     static bool sameState(const Command& a, const Command& b);
 
+    // --- still layers ---
+    struct StillPicture;
+    // Draws the layer's recorded quads (this frame's lists while it runs)
+    // into its picture's texture, `area` of the screen to its whole.
+    void drawStillPicture(StillPicture& picture, const PixelRect& area);
+
     // --- reordering ---
     // Moves each quad into the latest earlier batch of its state that nothing
     // recorded since covers it from, within each stretch of draws between
@@ -193,6 +201,10 @@ private:
     };
     std::vector<ShapeMemo> _shapeMemos;
     std::vector<ClipLevel> _clips;
+    // The frame set aside while a still layer records (depth 1 only).
+    std::vector<PackedVertex> _layerOuterVertices;
+    std::vector<Command> _layerOuterCommands;
+    int _layerDepth = 0;
     bool _stencilOpen = false;  // the innermost clip is still taking its shape
 
     // The reordering's buffers (see mergeBatches), kept between frames: each

@@ -12,4 +12,5 @@
 #include "engine/render/particles.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_frame.h"
+#include "engine/render/still_layer.h"
 #include "engine/render/texture.h"

@@ -33,6 +33,34 @@ Texture2D* Texture2D::createWithPixels(const uint8_t* pixels, int width, int hei
     return finishCreate(t, ok);
 }
 
+namespace {
+unsigned s_lastUploadSerial = 0;
+}
+
+Texture2D* Texture2D::createDrawnInto(int width, int height) {
+    auto* t = new Texture2D();
+    unsigned generation = GLRenderer::getContextGeneration();
+    bool ok = width > 0 && height > 0 && generation != 0;
+    if (ok) {
+        t->_width = width;
+        t->_height = height;
+        t->_glContext = generation;
+        t->_dirty = false;
+        t->_opaqueKnown = true;
+        glGenTextures(1, &t->_glName);
+        glBindTexture(GL_TEXTURE_2D, t->_glName);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        t->markDrawn();
+    }
+    return finishCreate(t, ok);
+}
+
+void Texture2D::markDrawn() { _uploadSerial = ++s_lastUploadSerial; }
+
 Texture2D::~Texture2D() {
     // A name from a context that is gone went with it.
     if (_glName && _glContext == GLRenderer::getContextGeneration()) glDeleteTextures(1, &_glName);
@@ -103,7 +131,6 @@ unsigned Texture2D::getGLName() {
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
-    static unsigned s_lastUploadSerial = 0;
     _uploadSerial = ++s_lastUploadSerial;
     _dirty = false;
     if (_fileBacked) {

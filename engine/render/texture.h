@@ -24,6 +24,11 @@ class Texture2D : public Ref {
 public:
     // `pixels` straight-alpha RGBA8, top row first, width * height * 4 bytes.
     static Texture2D* createWithPixels(const uint8_t* pixels, int width, int height);
+    // A texture the renderer draws into, in the live context (premultiplied,
+    // bottom row first as GL draws); no pixels of it are kept in memory.
+    static Texture2D* createDrawnInto(int width, int height);
+    // Its pixels were drawn anew: frames showing it have changed.
+    void markDrawn();
     ~Texture2D() override;
 
     int getPixelsWide() const { return _width; }

@@ -9,6 +9,7 @@
 #include "board/tile_code.h"
 #include "board_fixture.h"
 #include "engine/render/clipping.h"
+#include "engine/render/still_layer.h"
 #include "engine/core/event.h"
 #include "engine/harness/event_log.h"
 #include "engine/core/files.h"
@@ -65,9 +66,14 @@ TEST_F(GameLayerTest, ShapeObjectsAndPiecesFollowTheCodes) {
     loadLevel(rows);
     GameLayer* layer = build();
     EXPECT_EQ(layer->getEffectiveRows(), 7);
-    // One background tile per square of the used rows, in the stencil and on the board.
+    // One background tile per square of the used rows, in the stencil and in
+    // the board's still layer of squares.
     EXPECT_EQ(countChildren<CellBg>(layer->getStencil()), 63u);
-    EXPECT_EQ(countChildren<CellBg>(layer->getBoardNode()), 63u);
+    const engine::Node* squares = nullptr;
+    for (engine::Node* child : layer->getBoardNode()->getChildren())
+        if (dynamic_cast<engine::StillLayer*>(child)) squares = child;
+    ASSERT_NE(squares, nullptr);
+    EXPECT_EQ(countChildren<CellBg>(squares), 63u);
     EXPECT_EQ(countChildren<Hole>(layer->getBoardNode()), 4u);
     EXPECT_EQ(layer->getTapCount(), 2);
     EXPECT_TRUE(layer->hasTaps());

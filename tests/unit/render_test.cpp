@@ -18,6 +18,7 @@
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite.h"
+#include "engine/render/still_layer.h"
 #include "engine/app/window.h"
 
 using namespace engine;
@@ -464,4 +465,41 @@ TEST_F(RenderTest, ADrawnPictureLetsItsPixelsGoAndReadsThemAgainWhenAsked) {
     s_window->getGLRenderer().invalidate();
     EXPECT_EQ(compareFrames(drawFrame(root.get()), first, 0), "");
     EXPECT_EQ(texture->getUploadSerial(), serial);
+}
+
+TEST_F(RenderTest, AStillLayerLooksLikeItsChildrenInOneDrawAndFollowsTheirChanges) {
+    GLRenderer& gl = s_window->getGLRenderer();
+    // The same overlapping pictures of two textures, in a still layer and
+    // in a plain node.
+    auto fill = [](Node* parent) {
+        std::vector<Sprite*> sprites;
+        for (int i = 0; i < 12; ++i) {
+            sprites.push_back(spriteAt(i % 2 ? "arrow.png" : "squares.png", 60.f + 30.f * float(i), 400, parent));
+            sprites.back()->setScale(2);
+        }
+        return sprites;
+    };
+    RefPtr<Node> still(Node::create());
+    StillLayer* layer = StillLayer::create();
+    still->addChild(layer);
+    std::vector<Sprite*> kept = fill(layer);
+    RefPtr<Node> plain(Node::create());
+    std::vector<Sprite*> direct = fill(plain.get());
+
+    gl.invalidate();
+    Image expected = drawFrame(plain.get());
+    gl.invalidate();
+    EXPECT_EQ(compareFrames(drawFrame(still.get()), expected, 2), "");
+    // Drawn again unchanged: its picture stands for it, one quad.
+    gl.invalidate();
+    EXPECT_EQ(compareFrames(drawFrame(still.get()), expected, 2), "");
+    EXPECT_EQ(gl.getDrawCallCount(), 1u);
+
+    // A child moved: the picture follows.
+    kept[3]->setPosition(200, 500);
+    direct[3]->setPosition(200, 500);
+    gl.invalidate();
+    expected = drawFrame(plain.get());
+    gl.invalidate();
+    EXPECT_EQ(compareFrames(drawFrame(still.get()), expected, 2), "");
 }
