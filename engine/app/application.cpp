@@ -112,16 +112,17 @@ void Application::drawFrame() {
     Director& director = Director::getInstance();
     if (!_window || !director.isAnimating()) return;
     double start = getMonotonicSeconds();
-    director.drawScene();
-    _window->present();
-    _undrawn = false;
+    drawScene();
     if (_config.timeFrames) _renderMs.push_back(millisecondsSince(start));
 }
 
 void Application::drawLatestFrame() {
-    if (!_window || !_undrawn) return;
     // A stopped director updates nothing: its scene is still that of the
     // last frame it ran, the one an every-frame run would have drawn last.
+    if (_window && _undrawn) drawScene();
+}
+
+void Application::drawScene() {
     Director::getInstance().drawScene();
     _window->present();
     _undrawn = false;

@@ -126,6 +126,7 @@ private:
     void deliverInput(const InputEvent& input);
     void updateStep();
     void drawFrame();
+    void drawScene();
     void handleWindowEvent(const SDL_Event& event, bool playerInput);
     void pollWindowEvents(bool playerInput);
     Vec2 windowToDesign(int x, int y) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/director.h"
 #include "engine/core/node.h"
@@ -721,11 +722,14 @@ void Paced::stop() {
 
 bool Paced::isPacedFrame() { return Director::getInstance().getFrameCount() % EVERY_FRAMES == 0; }
 
+std::optional<double> Paced::takeTime(double& pending, double dt) {
+    pending += dt;
+    if (!isPacedFrame()) return std::nullopt;
+    return std::exchange(pending, 0.0);
+}
+
 void Paced::step(double dt) {
-    _pending += dt;
-    if (!isPacedFrame()) return;
-    _inner->step(_pending);
-    _pending = 0;
+    if (std::optional<double> run = takeTime(_pending, dt)) _inner->step(*run);
 }
 
 // --- TargetedAction -------------------------------------------------------

@@ -16,6 +16,7 @@
 // the node does meanwhile, so two of them on one node add up.
 #include <concepts>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "engine/core/action.h"
@@ -365,6 +366,9 @@ public:
     static Paced* create(Action* action);
     // Whether paced things move in this frame.
     static bool isPacedFrame();
+    // Gathers a frame of `dt` into `pending`; on a paced frame, the time to
+    // run now (and `pending` starts over).
+    static std::optional<double> takeTime(double& pending, double dt);
     Paced* clone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;

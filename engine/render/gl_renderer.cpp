@@ -236,10 +236,9 @@ bool GLRenderer::buildPrograms(std::string* error) {
         p->texture = glGetUniformLocation(p->id, "u_texture");
         p->threshold = glGetUniformLocation(p->id, "u_threshold");
         glUseProgram(p->id);
-        glUniform2f(p->projection, 2.0f / float(_width), 2.0f / float(_height));
         glUniform1i(p->texture, 0);
     }
-    _currentProgram = nullptr;
+    setProjection(_width, _height);
     return true;
 }
 
@@ -488,29 +487,10 @@ void GLRenderer::drawStillPicture(StillPicture& picture, const PixelRect& area) 
     _commands.swap(picture.commands);
     Color4B clear = _clearColor;
     _clearColor = {0, 0, 0, 0};
-    glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
-    glViewport(0, 0, w, h);
-    glBindVertexArray(_vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(PackedVertex)), _vertices.data(),
-                 GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
-    for (const Program* p : {&_normal, &_grey, &_stencil}) {
-        glUseProgram(p->id);
-        glUniform2f(p->projection, 2.0f / float(w), 2.0f / float(h));
-    }
-    _currentProgram = nullptr;
-    glEnable(GL_SCISSOR_TEST);
+    beginDrawing(picture.framebuffer, w, h);
     drawCommands({0, 0, w, h}, true);
-    glDisable(GL_SCISSOR_TEST);
-    glBindSampler(0, 0);
-    for (const Program* p : {&_normal, &_grey, &_stencil}) {
-        glUseProgram(p->id);
-        glUniform2f(p->projection, 2.0f / float(_width), 2.0f / float(_height));
-    }
-    _currentProgram = nullptr;
+    endDrawing();
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glViewport(0, 0, _width, _height);
     _clearColor = clear;
     _commands.swap(picture.commands);
     _vertices.swap(moved);
@@ -738,14 +718,17 @@ void GLRenderer::mergeBatches() {
     for (uint32_t q = 0; q < quadCount; ++q) _quadRects[q] = quadBounds(&_vertices[size_t(q) * 4]);
     _mergedCommands.clear();
     _mergedVertices.clear();
+    _mergedRects.clear();
     _commandBounds.clear();
     auto flush = [&] {
         for (Merged& m : _merged) {
             _commandBounds.push_back(m.bounds);
             m.state.firstQuad = uint32_t(_mergedVertices.size() / 4);
             m.state.quadCount = 0;
-            for (uint32_t q = m.head; q != NO_QUAD; q = _nextQuad[q], ++m.state.quadCount)
+            for (uint32_t q = m.head; q != NO_QUAD; q = _nextQuad[q], ++m.state.quadCount) {
                 _mergedVertices.insert(_mergedVertices.end(), &_vertices[size_t(q) * 4], &_vertices[size_t(q) * 4 + 4]);
+                _mergedRects.push_back(_quadRects[q]);
+            }
             _mergedCommands.push_back(m.state);
         }
         _merged.clear();
@@ -779,6 +762,7 @@ void GLRenderer::mergeBatches() {
     flush();
     _commands.swap(_mergedCommands);
     _vertices.swap(_mergedVertices);
+    _quadRects.swap(_mergedRects);
 }
 
 // --- drawing --------------------------------------------------------------------
@@ -1000,7 +984,7 @@ void GLRenderer::drawCommands(const PixelRect& area, bool whole) {
         uint32_t start = uint32_t(_indices.size());
         for (uint32_t q = c.firstQuad; q < c.firstQuad + c.quadCount; ++q) {
             if (!whole) {
-                PixelRect b = quadBounds(&_vertices[size_t(q) * 4]);
+                const PixelRect& b = _quadRects[q];
                 if (b.x1 <= area.x0 || b.x0 >= area.x1 || b.y1 <= area.y0 || b.y0 >= area.y1) continue;
             }
             uint32_t v = q * 4;
@@ -1057,33 +1041,53 @@ void GLRenderer::drawCommands(const PixelRect& area, bool whole) {
     }
 }
 
+void GLRenderer::beginDrawing(unsigned framebuffer, int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glBindVertexArray(_vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    // The whole list's vertices in one upload, into fresh storage (the driver
+    // recycles it) so that no draw still using the last is waited for.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(PackedVertex)), _vertices.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    setProjection(width, height);
+    _currentProgram = nullptr;
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void GLRenderer::endDrawing() {
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindSampler(0, 0);
+}
+
+void GLRenderer::setProjection(int width, int height) {
+    if (_projectionWidth == width && _projectionHeight == height) return;
+    for (const Program* p : {&_normal, &_grey, &_stencil}) {
+        glUseProgram(p->id);
+        glUniform2f(p->projection, 2.0f / float(width), 2.0f / float(height));
+    }
+    _currentProgram = nullptr;
+    _projectionWidth = width;
+    _projectionHeight = height;
+}
+
 void GLRenderer::submit() {
     mergeBatches();
     std::vector<PixelRect> damage = damageAgainstPrevious();
     _lastFrameChanged = !damage.empty();
     _lastFramePixels = 0;
     if (!damage.empty()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-        glViewport(0, 0, _width, _height);
-        glBindVertexArray(_vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-        // The whole frame's vertices in one upload, into fresh storage (the
-        // driver recycles it) so that no draw of the last frame is waited for.
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(PackedVertex)), _vertices.data(),
-                     GL_STREAM_DRAW);
-        glActiveTexture(GL_TEXTURE0);
-        _currentProgram = nullptr;
-        glEnable(GL_SCISSOR_TEST);
+        beginDrawing(_framebuffer, _width, _height);
         bool whole = damage.size() == 1 && damage.front().area() == long(_width) * _height;
         for (const PixelRect& area : damage) {
             drawCommands(area, whole);
             _lastFramePixels += area.area();
         }
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_STENCIL_TEST);
-        glStencilMask(0xFF);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBindSampler(0, 0);
+        endDrawing();
     }
     // The framebuffer now holds this frame: the next one is told against it.
     _previousVertices.swap(_vertices);

@@ -159,6 +159,12 @@ private:
     bool overlapsBatch(uint32_t batch, const PixelRect& rect) const;
 
     // --- drawing ---
+    // Sets GL up to draw the current lists into `framebuffer` of that size,
+    // and back to the resting state after.
+    void beginDrawing(unsigned framebuffer, int width, int height);
+    void endDrawing();
+    // Every program's projection for a target of that size (set only when it changes).
+    void setProjection(int width, int height);
     void submit();
     std::vector<PixelRect> damageAgainstPrevious() const;
     // Consecutive batches that draw alike (see drawAlike), or one clip command.
@@ -183,6 +189,7 @@ private:
     unsigned _vertexArray = 0, _vertexBuffer = 0, _indexBuffer = 0, _whiteTexture = 0;
     Program _normal, _grey, _stencil;
     const Program* _currentProgram = nullptr;
+    int _projectionWidth = 0, _projectionHeight = 0;
     unsigned _nearestSampler = 0;
 
     // This frame as recorded, and the frame the framebuffer holds.
@@ -216,7 +223,8 @@ private:
     };
     std::vector<Merged> _merged;
     std::vector<uint32_t> _nextQuad;
-    std::vector<PixelRect> _quadRects;
+    // Each quad's pixel bounds, in the order of _vertices once merged.
+    std::vector<PixelRect> _quadRects, _mergedRects;
     std::vector<PixelRect> _commandBounds;  // each command's quads' bounds (DRAW only)
     std::vector<PackedVertex> _mergedVertices;
     std::vector<Command> _mergedCommands;

@@ -280,10 +280,9 @@ void ParticleSystem::advance(Particle& p, float dt) const {
 void ParticleSystem::update(float frame) {
     float dt = frame;
     if (_paced) {
-        _pending += frame;
-        if (!Paced::isPacedFrame()) return;
-        dt = float(_pending);
-        _pending = 0;
+        std::optional<double> run = Paced::takeTime(_pending, frame);
+        if (!run) return;
+        dt = float(*run);
     }
     // Ageing first, then emission: a particle of life L emitted in a frame
     // ending at t is gone in the frame ending at t + L.

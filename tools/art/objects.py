@@ -386,19 +386,7 @@ def boss(mood, phase=0.0):
             return
         else:
             for ex in (cx - 20, cx + 2):
-                ctx.new_path()
-                ctx.save()
-                ctx.translate(ex, cy - 12)
-                ctx.scale(7.5, 8.5)
-                ctx.arc(0, 0, 1, 0, 2 * math.pi)
-                ctx.restore()
-                S.set_colour(ctx, S.WHITE)
-                ctx.fill_preserve()
-                S.outline(ctx, 1.6)
-                ctx.new_path()
-                ctx.arc(ex + 2, cy - 10, 3.6, 0, 2 * math.pi)
-                S.set_colour(ctx, S.INK)
-                ctx.fill()
+                _boss_eye(ctx, ex, cy - 12, 8.5, S.WHITE, S.INK, (ex + 2, cy - 10, 3.6))
                 S.glint(ctx, ex + 0.8, cy - 11.5, 1.3)
             # angry brows
             ctx.new_path()
@@ -447,22 +435,29 @@ def _boss_steam(ctx, cx, cy, phase):
             S.outline(ctx, 1.0, S.with_alpha(S.INK, 0.5))
 
 
+def _boss_eye(ctx, x, y, height, white, rim, pupil):
+    """One of the boss's eyes: an upright oval 7.5 wide and `height` tall
+    centred at (x, y), rimmed, with the pupil (x, y, radius) in ink."""
+    ctx.new_path()
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(7.5, height)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore()
+    S.set_colour(ctx, white)
+    ctx.fill_preserve()
+    S.outline(ctx, 1.6, rim)
+    px, py, pr = pupil
+    ctx.new_path()
+    ctx.arc(px, py, pr, 0, 2 * math.pi)
+    S.set_colour(ctx, S.INK)
+    ctx.fill()
+
+
 def _boss_angry_face(ctx, cx, cy):
     """Narrowed red-rimmed eyes under steep brows, and gritted teeth."""
     for ex, tilt in ((cx - 20, 1), (cx + 2, -1)):
-        ctx.new_path()
-        ctx.save()
-        ctx.translate(ex, cy - 11)
-        ctx.scale(7.5, 5.5)
-        ctx.arc(0, 0, 1, 0, 2 * math.pi)
-        ctx.restore()
-        S.set_colour(ctx, S.rgb("#fff0e8"))
-        ctx.fill_preserve()
-        S.outline(ctx, 1.6, S.rgb("#a0182a"))
-        ctx.new_path()
-        ctx.arc(ex + 1, cy - 10, 3.0, 0, 2 * math.pi)
-        S.set_colour(ctx, S.INK)
-        ctx.fill()
+        _boss_eye(ctx, ex, cy - 11, 5.5, S.rgb("#fff0e8"), S.rgb("#a0182a"), (ex + 1, cy - 10, 3.0))
         # the brow cuts into the top of the eye
         ctx.new_path()
         ctx.move_to(ex - 10 * tilt, cy - 22)
