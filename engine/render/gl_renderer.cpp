@@ -420,8 +420,10 @@ void GLRenderer::beginLayer() {
 
 void GLRenderer::endLayer(std::unique_ptr<LayerPicture>& holder) {
     if (--_layerDepth != 0 || _stencilOpen) return;
-    std::vector<PackedVertex> vertices;
-    std::vector<Command> commands;
+    // The layer's lists to their own buffers, the frame's back (each buffer
+    // keeps its storage from frame to frame).
+    std::vector<PackedVertex>& vertices = _layerVertices;
+    std::vector<Command>& commands = _layerCommands;
     vertices.swap(_vertices);
     commands.swap(_commands);
     _vertices.swap(_layerOuterVertices);
@@ -454,8 +456,8 @@ void GLRenderer::endLayer(std::unique_ptr<LayerPicture>& holder) {
     bool current = picture->texture && picture->generation == s_liveGeneration && picture->area == area &&
                    picture->commands == commands && picture->vertices == vertices;
     if (!current) {
-        picture->vertices.swap(vertices);
-        picture->commands.swap(commands);
+        picture->vertices = vertices;
+        picture->commands = commands;
         drawStillPicture(*picture, area);
     }
     const float x0 = float(area.x0), y0 = float(area.y0), x1 = float(area.x1), y1 = float(area.y1);

@@ -208,9 +208,10 @@ private:
     };
     std::vector<ShapeMemo> _shapeMemos;
     std::vector<ClipLevel> _clips;
-    // The frame set aside while a still layer records (depth 1 only).
-    std::vector<PackedVertex> _layerOuterVertices;
-    std::vector<Command> _layerOuterCommands;
+    // The frame set aside while a still layer records (depth 1 only), and
+    // the layer's own lists once it ends.
+    std::vector<PackedVertex> _layerOuterVertices, _layerVertices;
+    std::vector<Command> _layerOuterCommands, _layerCommands;
     int _layerDepth = 0;
     bool _stencilOpen = false;  // the innermost clip is still taking its shape
 
