@@ -275,6 +275,9 @@ void GLRenderer::appendQuad(const Quad& quad, bool additive) {
 
 void GLRenderer::record(unsigned texture, unsigned serial, const Quad& quad, ShaderState shader, bool opaque,
                         bool exact, bool additive) {
+    // A quad wholly off the frame reaches no pixel, nor any of a clip's
+    // shape: most of the map's quads lie above or below the screen.
+    if (isOffFrame(quad)) return;
     float threshold = 1;
     if (_stencilOpen) {
         // The stencil pass draws everything with the stencil shader and no
@@ -375,13 +378,27 @@ bool GLRenderer::isPixelExact(const Quad& q, const Texture2D& texture) {
            whole(t0.y) && whole(t0.x + tAcross.x + tUp.x) && whole(t0.y + tAcross.y + tUp.y);
 }
 
+namespace {
+struct Extent {
+    float x0, y0, x1, y1;
+};
+Extent extentOf(const Quad& q) {
+    return {std::min({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x}),
+            std::min({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y}),
+            std::max({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x}),
+            std::max({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y})};
+}
+}  // namespace
+
 bool GLRenderer::coversScreen(const Quad& q) const {
     if (!isUprightRect(q)) return false;
-    float x0 = std::min({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
-    float x1 = std::max({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
-    float y0 = std::min({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y});
-    float y1 = std::max({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y});
-    return x0 <= 0 && y0 <= 0 && x1 >= float(_width) && y1 >= float(_height);
+    Extent e = extentOf(q);
+    return e.x0 <= 0 && e.y0 <= 0 && e.x1 >= float(_width) && e.y1 >= float(_height);
+}
+
+bool GLRenderer::isOffFrame(const Quad& q) const {
+    Extent e = extentOf(q);
+    return e.x1 <= 0 || e.y1 <= 0 || e.x0 >= float(_width) || e.y0 >= float(_height);
 }
 
 GLRenderer::PixelRect GLRenderer::quadBounds(const PackedVertex* v) const {
@@ -432,9 +449,9 @@ void GLRenderer::endLayer(std::unique_ptr<LayerPicture>& holder) {
     PixelRect area{_width, _height, 0, 0};
     for (size_t q = 0; q < vertices.size() / 4; ++q) {
         PixelRect b = quadBounds(&vertices[q * 4]);
-        area = {std::min(area.x0, b.x0), std::min(area.y0, b.y0), std::max(area.x1, b.x1), std::max(area.y1, b.y1)};
+        area = area.joinedWith(b);
     }
-    area = {std::max(area.x0, 0), std::max(area.y0, 0), std::min(area.x1, _width), std::min(area.y1, _height)};
+    area = area.clippedTo({0, 0, _width, _height});
     if (!drawsOnly || area.empty()) {
         // Drawn as it comes: its batches join the frame's.
         uint32_t first = uint32_t(_vertices.size() / 4);
@@ -583,9 +600,8 @@ std::vector<Rect> unionOf(const std::vector<Rect>& rects, size_t limit) {
 GLRenderer::PixelRect GLRenderer::enclosingScissor() const {
     PixelRect r{0, 0, _width, _height};
     for (const ClipLevel& level : _clips)
-        if (level.scissor)
-            r = {std::max(r.x0, level.rect.x0), std::max(r.y0, level.rect.y0), std::min(r.x1, level.rect.x1),
-                 std::min(r.y1, level.rect.y1)};
+        if (level.scissor || level.bounded)
+            r = r.clippedTo(level.rect);
     return r;
 }
 
@@ -640,9 +656,7 @@ void GLRenderer::settleClipShape(ClipLevel& level) {
         PixelRect outer = enclosingScissor();
         PixelRect r = shape.empty() ? PixelRect{} : shape.front();
         level.scissor = true;
-        level.rect = {std::max(r.x0, outer.x0), std::max(r.y0, outer.y0), std::min(r.x1, outer.x1),
-                      std::min(r.y1, outer.y1)};
-        if (level.rect.empty()) level.rect = {};
+        level.rect = r.clippedTo(outer);
         level.bit = 0;
         _commands.resize(level.commandStart);
         _vertices.resize(level.vertexStart);
@@ -666,10 +680,8 @@ void GLRenderer::pushContentTest() {
     Command test;
     test.op = Op::CONTENT;
     for (const ClipLevel& level : _clips) {
-        if (level.scissor) {
-            test.scissored = true;
-            continue;
-        }
+        test.scissored = test.scissored || level.scissor || level.bounded;
+        if (level.scissor) continue;
         test.mask |= level.bit;
         if (!level.inverted) test.ref |= level.bit;
     }
@@ -683,7 +695,26 @@ void GLRenderer::beginClipContent(bool inverted) {
     level.inverted = inverted;
     _stencilOpen = false;
     settleClipShape(level);
+    boundClipShape(level);
     pushContentTest();
+}
+
+void GLRenderer::boundClipShape(ClipLevel& level) {
+    // Content shown through a shape shows nowhere outside the shape's
+    // quads: the bit is cleared, and the content drawn, only within their
+    // bounds (an effect's shine clipped to its ribbon clears the ribbon,
+    // not every damaged rectangle of the frame).
+    if (level.scissor || level.inverted || !level.bit) return;
+    PixelRect bounds{};
+    for (size_t v = level.vertexStart; v + 4 <= _vertices.size(); v += 4) {
+        PixelRect b = quadBounds(&_vertices[v]);
+        bounds = bounds.empty() ? b : bounds.joinedWith(b);
+    }
+    level.bounded = true;
+    level.rect = bounds;
+    Command& begin = _commands[level.commandStart];
+    begin.scissored = true;
+    begin.scissor = enclosingScissor();
 }
 
 void GLRenderer::endClip() {
@@ -757,8 +788,7 @@ void GLRenderer::mergeBatches() {
             Merged& m = _merged[target];
             if (m.tail != q) _nextQuad[m.tail] = q;
             m.tail = q;
-            m.bounds = {std::min(m.bounds.x0, rect.x0), std::min(m.bounds.y0, rect.y0), std::max(m.bounds.x1, rect.x1),
-                        std::max(m.bounds.y1, rect.y1)};
+            m.bounds = m.bounds.joinedWith(rect);
         }
     }
     flush();
@@ -868,12 +898,9 @@ std::vector<GLRenderer::PixelRect> GLRenderer::damageAgainstPrevious() const {
     // Clamp to the screen, then merge the pair that grows least until few remain.
     std::vector<PixelRect> rects;
     for (PixelRect r : damage) {
-        r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, _width), std::min(r.y1, _height)};
+        r = r.clippedTo({0, 0, _width, _height});
         if (!r.empty()) rects.push_back(r);
     }
-    auto merged = [](const PixelRect& a, const PixelRect& b) {
-        return PixelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-    };
     auto overlaps = [](const PixelRect& a, const PixelRect& b) {
         return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
     };
@@ -885,7 +912,7 @@ std::vector<GLRenderer::PixelRect> GLRenderer::damageAgainstPrevious() const {
             swallowed = false;
             for (size_t j = 0; j < out.size(); ++j)
                 if (overlaps(out[j], grown)) {
-                    grown = merged(out[j], grown);
+                    grown = out[j].joinedWith(grown);
                     out.erase(out.begin() + long(j));
                     swallowed = true;
                     break;
@@ -900,10 +927,10 @@ std::vector<GLRenderer::PixelRect> GLRenderer::damageAgainstPrevious() const {
         long bestGrowth = -1;
         for (size_t a = 0; a < out.size(); ++a)
             for (size_t b = a + 1; b < out.size(); ++b) {
-                long growth = merged(out[a], out[b]).area() - out[a].area() - out[b].area();
+                long growth = out[a].joinedWith(out[b]).area() - out[a].area() - out[b].area();
                 if (bestGrowth < 0 || growth < bestGrowth) bestGrowth = growth, bestA = a, bestB = b;
             }
-        out[bestA] = merged(out[bestA], out[bestB]);
+        out[bestA] = out[bestA].joinedWith(out[bestB]);
         out.erase(out.begin() + long(bestB));
     }
     std::vector<long> cost(out.size());
@@ -913,12 +940,12 @@ std::vector<GLRenderer::PixelRect> GLRenderer::damageAgainstPrevious() const {
         long bestSaving = 0, bestCost = 0;
         for (size_t a = 0; a < out.size(); ++a)
             for (size_t b = a + 1; b < out.size(); ++b) {
-                long together = drawingCost(merged(out[a], out[b]));
+                long together = drawingCost(out[a].joinedWith(out[b]));
                 long saving = cost[a] + cost[b] - together;
                 if (saving > bestSaving) bestSaving = saving, bestA = a, bestB = b, bestCost = together;
             }
         if (bestSaving <= 0) break;
-        out[bestA] = merged(out[bestA], out[bestB]);
+        out[bestA] = out[bestA].joinedWith(out[bestB]);
         cost[bestA] = bestCost;
         out.erase(out.begin() + long(bestB));
         cost.erase(cost.begin() + long(bestB));
@@ -932,8 +959,7 @@ std::vector<GLRenderer::PixelRect> GLRenderer::damageAgainstPrevious() const {
 long GLRenderer::drawingCost(const PixelRect& area) const {
     long cost = 0;
     for (const PixelRect& b : _commandBounds) {
-        PixelRect part{std::max(b.x0, area.x0), std::max(b.y0, area.y0), std::min(b.x1, area.x1),
-                       std::min(b.y1, area.y1)};
+        PixelRect part = b.clippedTo(area);
         if (!part.empty()) cost += DRAW_COST + part.area();
     }
     return cost;
@@ -960,22 +986,40 @@ void GLRenderer::applyContent(const Command& command, const PixelRect& area) {
         glStencilFunc(GL_EQUAL, int(command.ref), command.mask);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     }
-    PixelRect r = area;
-    if (command.scissored)
-        r = {std::max(r.x0, command.scissor.x0), std::max(r.y0, command.scissor.y0),
-             std::min(r.x1, command.scissor.x1), std::min(r.y1, command.scissor.y1)};
-    glScissor(r.x0, r.y0, std::max(0, r.x1 - r.x0), std::max(0, r.y1 - r.y0));
+    PixelRect r = command.scissored ? area.clippedTo(command.scissor) : area;
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+}
+
+bool GLRenderer::opaqueFromTheStart(const PixelRect& area) const {
+    // The first quad to reach the area: when it fills the area without
+    // blending (the sea, a level's background), it stands for the clear.
+    for (const Command& c : _commands) {
+        if (c.op != Op::DRAW) return false;
+        for (uint32_t q = c.firstQuad; q < c.firstQuad + c.quadCount; ++q) {
+            const PackedVertex* v = &_vertices[size_t(q) * 4];
+            if (quadBounds(v).clippedTo(area).empty()) continue;
+            // bl, br, tl, tr of an upright rectangle
+            bool upright = v[0].x == v[2].x && v[1].x == v[3].x && v[0].y == v[1].y && v[2].y == v[3].y;
+            Extent e{std::min(v[0].x, v[1].x), std::min(v[0].y, v[2].y), std::max(v[0].x, v[1].x),
+                     std::max(v[0].y, v[2].y)};
+            return c.opaque && !c.stencil && upright && e.x0 <= float(area.x0) && e.y0 <= float(area.y0) &&
+                   e.x1 >= float(area.x1) && e.y1 >= float(area.y1);
+        }
+    }
+    return false;
 }
 
 void GLRenderer::drawCommands(const PixelRect& area, bool whole) {
     glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glDisable(GL_STENCIL_TEST);
-    glClearColor(_clearColor.r / 255.f, _clearColor.g / 255.f, _clearColor.b / 255.f, _clearColor.a / 255.f);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glStencilMask(0);
+    glDisable(GL_STENCIL_TEST);
+    // The stencil needs no clearing here: a clip clears its bit where it
+    // draws its shape, before it tests it.
+    if (!opaqueFromTheStart(area)) {
+        glClearColor(_clearColor.r / 255.f, _clearColor.g / 255.f, _clearColor.b / 255.f, _clearColor.a / 255.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // Only the quads that reach into the area: the others would draw nothing
     // there. Each batch's indices are its range of the index buffer.
     _indices.clear();
@@ -1010,7 +1054,13 @@ void GLRenderer::drawCommands(const PixelRect& area, bool whole) {
                 }
                 glEnable(GL_STENCIL_TEST);
                 glStencilMask(c.bit);
-                glClear(GL_STENCIL_BUFFER_BIT);
+                if (c.scissored) {
+                    PixelRect r = area.clippedTo(c.scissor);
+                    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                    if (!r.empty()) glClear(GL_STENCIL_BUFFER_BIT);
+                } else {
+                    glClear(GL_STENCIL_BUFFER_BIT);
+                }
                 glStencilFunc(GL_ALWAYS, int(c.bit), c.bit);
                 glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
                 break;
@@ -1047,6 +1097,7 @@ void GLRenderer::beginDrawing(unsigned framebuffer, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glBindVertexArray(_vertexArray);
+    glClearStencil(0);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     // The whole list's vertices in one upload, into fresh storage (the driver
     // recycles it) so that no draw still using the last is waited for.

@@ -23,6 +23,7 @@
 // Drawing goes into an offscreen framebuffer of the design size; the window
 // stretches it onto the screen (see window.h).
 #include <cstdint>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,15 @@ private:
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool empty() const { return x1 <= x0 || y1 <= y0; }
         long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+        // The pixels both hold (empty, not negative, when none).
+        PixelRect clippedTo(const PixelRect& o) const {
+            PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+            return r.empty() ? PixelRect{} : r;
+        }
+        // The smallest rectangle holding both.
+        PixelRect joinedWith(const PixelRect& o) const {
+            return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+        }
         bool operator==(const PixelRect&) const = default;
     };
     // What a recorded frame does, in order.
@@ -119,7 +129,9 @@ private:
         bool inverted = false;
         bool scissor = false;       // clipped by a scissor, not a stencil bit
         unsigned bit = 0;           // with a stencil: its bit (0 when out of bits)
-        PixelRect rect;             // with a scissor: the rectangle
+        PixelRect rect;             // with a scissor: the rectangle; with a stencil
+                                    // shape showing its content: the shape's bounds
+        bool bounded = false;       // a stencil whose content stays within rect
     };
 
     bool initGL(int width, int height, std::string* error);
@@ -135,6 +147,9 @@ private:
     static bool isPixelExact(const Quad& quad, const Texture2D& texture);
     static bool isUprightRect(const Quad& quad);
     bool coversScreen(const Quad& quad) const;
+    bool isOffFrame(const Quad& quad) const;
+    bool opaqueFromTheStart(const PixelRect& area) const;
+    void boundClipShape(ClipLevel& level);
     // Drops everything recorded so far: an opaque full-screen picture hides it.
     void dropHidden();
     // Decides the clip just shaped: a scissor, a few rectangles or the shape.
