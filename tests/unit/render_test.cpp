@@ -403,6 +403,42 @@ TEST_F(RenderTest, WhatAnOpaqueScreenHidesAndARectangularClipCostNoDrawing) {
     EXPECT_FALSE(green(150, 300));
 }
 
+TEST_F(RenderTest, AClipWhoseShapeMovesShowsItsContentOnlyWhereTheShapeIsNow) {
+    // Two bars a stencil shape (two rectangles do not make one), moved
+    // apart: the stencil left where they were lies inside the new shape's
+    // bounds and must not show the content there.
+    GLRenderer& gl = s_window->getGLRenderer();
+    Node* bars = Node::create();
+    LayerColor* left = LayerColor::create({255, 255, 255, 255}, 40, 300);
+    LayerColor* right = LayerColor::create({255, 255, 255, 255}, 40, 300);
+    bars->addChild(left);
+    bars->addChild(right);
+    RefPtr<Node> root(Node::create());
+    root->addChild(LayerColor::create({0, 0, 90, 255}, 480, 800));
+    ClippingNode* clip = ClippingNode::create(bars);
+    root->addChild(clip);
+    clip->addChild(LayerColor::create({0, 200, 0, 255}, 480, 800));
+    auto place = [&](float leftX, float rightX) {
+        left->setPosition(leftX, 200);
+        right->setPosition(rightX, 200);
+    };
+    place(200, 260);
+    drawFrame(root.get());
+    place(100, 340);
+    Image incremental = drawFrame(root.get());
+    gl.invalidate();
+    Image whole = drawFrame(root.get());
+    EXPECT_EQ(compareFrames(incremental, whole, 0), "");
+    auto green = [&](int x, int yFromBottom) {
+        return incremental.pixels[(size_t(799 - yFromBottom) * 480 + size_t(x)) * 4 + 1] == 200;
+    };
+    EXPECT_TRUE(green(120, 350));
+    EXPECT_TRUE(green(360, 350));
+    EXPECT_FALSE(green(220, 350));  // where the left bar was...
+    EXPECT_FALSE(green(280, 350));  // and the right
+    EXPECT_FALSE(green(120, 550));
+}
+
 TEST_F(RenderTest, QuadsOfTwoTexturesTakeTurnsInTwoDrawsUnlessTheyOverlap) {
     GLRenderer& gl = s_window->getGLRenderer();
     auto picture = [](float x, float y, Node* parent) {
