@@ -152,6 +152,11 @@ private:
     void boundClipShape(ClipLevel& level);
     // Drops everything recorded so far: an opaque full-screen picture hides it.
     void dropHidden();
+    // Notes the pixels quad `index` surely overwrites, when it is big,
+    // upright and drawn at full opacity (`texture` null for a colour).
+    void noteOccluder(uint32_t index, const Quad& quad, const Texture2D* texture);
+    // Marks the quads wholly inside what a later quad overwrites.
+    void markHidden();
     // Decides the clip just shaped: a scissor, a few rectangles or the shape.
     void settleClipShape(ClipLevel& level);
     void pushContentTest();
@@ -242,6 +247,15 @@ private:
     // Each quad's pixel bounds, in the order of _vertices once merged.
     std::vector<PixelRect> _quadRects, _mergedRects;
     std::vector<PixelRect> _commandBounds;  // each command's quads' bounds (DRAW only)
+    // The pixels big opaque quads of this frame overwrite, by quad, and the
+    // quads they hide (see markHidden).
+    struct Occluder {
+        uint32_t quad;
+        PixelRect rect;
+    };
+    std::vector<Occluder> _occluders;
+    std::vector<PixelRect> _laterOccluders;
+    std::vector<uint8_t> _hiddenQuads;
     std::vector<PackedVertex> _mergedVertices;
     std::vector<Command> _mergedCommands;
 

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/render/gl_renderer.h"
@@ -100,10 +101,59 @@ void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) 
     _width = width;
     _height = height;
     premultiply(straightPixels, size_t(width) * size_t(height), _pixels);
-    _opaque = true;
-    for (size_t i = 3; i < _pixels.size() && _opaque; i += 4) _opaque = _pixels[i] == 255;
-    _opaqueKnown = true;
+    findOpaqueBlocks();
     _dirty = true;
+}
+
+void Texture2D::findOpaqueBlocks() {
+    _blocksWide = (_width + OPACITY_BLOCK - 1) / OPACITY_BLOCK;
+    _blocksHigh = (_height + OPACITY_BLOCK - 1) / OPACITY_BLOCK;
+    _opaqueBlocks.assign(size_t(_blocksWide) * size_t(_blocksHigh), 1);
+    for (int y = 0; y < _height; ++y) {
+        const uint8_t* alpha = &_pixels[size_t(y) * size_t(_width) * 4 + 3];
+        uint8_t* blocks = &_opaqueBlocks[size_t(y / OPACITY_BLOCK) * size_t(_blocksWide)];
+        for (int x = 0; x < _width; ++x) blocks[x / OPACITY_BLOCK] &= uint8_t(alpha[size_t(x) * 4] == 255);
+    }
+    _opaque = std::all_of(_opaqueBlocks.begin(), _opaqueBlocks.end(), [](uint8_t b) { return b != 0; });
+    _opaqueKnown = true;
+    _cores.clear();
+}
+
+Texture2D::TexelRect Texture2D::opaqueCore(const TexelRect& within) const {
+    if (!_opaqueKnown) decodePending();
+    if (_opaqueBlocks.empty()) return {};  // drawn into, or undecodable
+    // The whole blocks inside `within`.
+    int bx0 = (std::max(within.x0, 0) + OPACITY_BLOCK - 1) / OPACITY_BLOCK;
+    int by0 = (std::max(within.y0, 0) + OPACITY_BLOCK - 1) / OPACITY_BLOCK;
+    int bx1 = std::min(within.x1, _width) / OPACITY_BLOCK, by1 = std::min(within.y1, _height) / OPACITY_BLOCK;
+    if (bx0 >= bx1 || by0 >= by1) return {};
+    uint64_t key = uint64_t(bx0) | uint64_t(by0) << 16 | uint64_t(bx1) << 32 | uint64_t(by1) << 48;
+    auto known = _cores.find(key);
+    if (known != _cores.end()) return known->second;
+    auto opaque = [&](int bx, int by) { return _opaqueBlocks[size_t(by) * size_t(_blocksWide) + size_t(bx)] != 0; };
+    auto column = [&](int bx, int top, int bottom) {
+        for (int by = top; by < bottom; ++by)
+            if (!opaque(bx, by)) return false;
+        return true;
+    };
+    auto row = [&](int by, int left, int right) {
+        for (int bx = left; bx < right; ++bx)
+            if (!opaque(bx, by)) return false;
+        return true;
+    };
+    int l = (bx0 + bx1) / 2, t = (by0 + by1) / 2, r = l + 1, b = t + 1;
+    TexelRect core;
+    if (opaque(l, t)) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            if (l > bx0 && column(l - 1, t, b)) --l, grew = true;
+            if (r < bx1 && column(r, t, b)) ++r, grew = true;
+            if (t > by0 && row(t - 1, l, r)) --t, grew = true;
+            if (b < by1 && row(b, l, r)) ++b, grew = true;
+        }
+        core = {l * OPACITY_BLOCK, t * OPACITY_BLOCK, r * OPACITY_BLOCK, b * OPACITY_BLOCK};
+    }
+    return _cores[key] = core;
 }
 
 unsigned Texture2D::getGLName() {

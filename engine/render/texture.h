@@ -43,6 +43,18 @@ public:
     const std::vector<uint8_t>& getPixels() const;
     // Every pixel fully opaque: drawn without blending when untinted by alpha.
     bool isOpaque() const;
+    // Texels from x0, y0 up to x1, y1, top row first.
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        bool operator==(const TexelRect&) const = default;
+    };
+    // Texels of `within` that are surely opaque: the rectangle of wholly
+    // opaque blocks of OPACITY_BLOCK texels grown from its middle as far as
+    // it goes (empty when the middle is not opaque, or the pixels are not
+    // known). A panel's middle hides what lies under it.
+    TexelRect opaqueCore(const TexelRect& within) const;
+    static constexpr int OPACITY_BLOCK = 8;
     // Whether the pixels are in memory yet.
     bool isDecoded() const { return !_pendingFile; }
     // Replaces the whole picture (labels re-render into their texture).
@@ -61,6 +73,7 @@ private:
     Texture2D() = default;
     // Decodes the picture file the texture stands for, once.
     void decodePending() const;
+    void findOpaqueBlocks();
     mutable std::vector<uint8_t> _pixels;
     mutable bool _pendingFile = false;  // _path is still to be decoded
     bool _fileBacked = false;           // made from the picture file _path
@@ -72,6 +85,11 @@ private:
     bool _dirty = true;
     mutable bool _opaque = false;
     mutable bool _opaqueKnown = false;  // the pixels were seen once
+    // Which blocks of OPACITY_BLOCK x OPACITY_BLOCK texels are wholly opaque,
+    // row by row (kept when the pixels go), and the cores asked for so far.
+    std::vector<uint8_t> _opaqueBlocks;
+    int _blocksWide = 0, _blocksHigh = 0;
+    mutable std::unordered_map<uint64_t, TexelRect> _cores;
 };
 
 class TextureCache {
