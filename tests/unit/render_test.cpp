@@ -483,6 +483,40 @@ TEST_F(RenderTest, QuadsOfTwoTexturesTakeTurnsInTwoDrawsUnlessTheyOverlap) {
     EXPECT_TRUE(isRed(310, 110));
 }
 
+TEST_F(RenderTest, WhatAPanelsOpaqueMiddleHidesIsNotDrawnAndChangesThereDamageNothing) {
+    GLRenderer& gl = s_window->getGLRenderer();
+    // A 200-texel panel: clear 12 texels in from every side, opaque within.
+    constexpr int SIDE = 200, RIM = 12;
+    std::vector<uint8_t> pixels(size_t(SIDE) * SIDE * 4);
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x) {
+            uint8_t* p = &pixels[(size_t(y) * SIDE + size_t(x)) * 4];
+            bool inside = x >= RIM && y >= RIM && x < SIDE - RIM && y < SIDE - RIM;
+            p[0] = 240, p[1] = 240, p[2] = 200, p[3] = inside ? 255 : 0;
+        }
+    RefPtr<Texture2D> texture(Texture2D::createWithPixels(pixels.data(), SIDE, SIDE));
+    RefPtr<Node> root(Node::create());
+    Sprite* under = spriteAt("arrow.png", 240, 400, root.get());   // wholly under the middle
+    Sprite* edge = spriteAt("squares.png", 148, 400, root.get());  // partly under the clear rim
+    Sprite* panel = Sprite::createWithTexture(texture.get());
+    panel->setPosition(240, 400);
+    root->addChild(panel);
+
+    gl.invalidate();
+    drawFrame(root.get());
+    under->setRotation(30);
+    drawFrame(root.get());
+    EXPECT_FALSE(gl.didLastFrameChange());
+
+    edge->setPositionY(420);
+    Image incremental = drawFrame(root.get());
+    EXPECT_TRUE(gl.didLastFrameChange());
+    gl.invalidate();
+    EXPECT_EQ(compareFrames(incremental, drawFrame(root.get()), 0), "");
+    const uint8_t* rim = &incremental.pixels[(size_t(799 - 420) * 480 + 141) * 4];
+    EXPECT_NE(rim[3] + rim[0] + rim[1] + rim[2], 0);  // the squares show through the rim
+}
+
 TEST_F(RenderTest, ADrawnPictureLetsItsPixelsGoAndReadsThemAgainWhenAsked) {
     RefPtr<Node> root(Node::create());
     Sprite* sprite = Sprite::create("tile.png");
