@@ -355,7 +355,6 @@ void GLRenderer::dropHidden() {
     _occluders.clear();
 }
 
-
 namespace {
 constexpr float SLACK = 1e-3f;
 bool near(float a, float b) { return std::fabs(a - b) <= SLACK; }

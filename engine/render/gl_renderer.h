@@ -7,7 +7,9 @@
 // sampler, and the clips. At the end of the frame the vertices are uploaded
 // once and the batches drawn in order. Recording the frame whole buys three
 // things a direct renderer cannot have:
-//  - what an opaque full-screen picture covers is never drawn;
+//  - what an opaque full-screen picture covers is never drawn, nor what lies
+//    wholly inside the opaque middle of a big picture drawn later (a popup's
+//    panel over the map), and quads off the frame are not kept at all;
 //  - a clip whose shape is a union of upright rectangles (the board) costs a
 //    scissor when the union is one rectangle, and a few solid rectangles in
 //    the stencil otherwise, instead of its whole shape drawn again;
@@ -22,8 +24,8 @@
 //
 // Drawing goes into an offscreen framebuffer of the design size; the window
 // stretches it onto the screen (see window.h).
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
