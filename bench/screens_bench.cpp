@@ -7,9 +7,12 @@
 // screen is the game itself, headless and drawn, timed by its --timedemo
 // (the median of drawing and presenting a frame, which also waits for the
 // rasteriser). The counter `ratio` is the screen's median frame over the
-// reference's, measured side by side; run with LP_NUM_THREADS=1 for the
-// one-thread figures, and with TIDEPOOL_BENCH_GAME=PATH to time another
-// build of the game against the same reference.
+// reference's, measured side by side in PAIRS pairs, one run after the
+// other, and the median of the pairs' ratios taken: a machine whose speed
+// drifts (a shared host) moves both runs of a pair alike. Run with
+// LP_NUM_THREADS=1 for the one-thread figures, and with
+// TIDEPOOL_BENCH_GAME=PATH to time another build of the game against the
+// same reference.
 #include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
 #include <unistd.h>
@@ -35,6 +38,7 @@ constexpr float SPRITE_SIZE = 52;
 constexpr int TEXTURE_SIZE = 64;
 constexpr int SCREEN_W = 480, SCREEN_H = 800;
 constexpr int REFERENCE_FRAMES = 240;
+constexpr int PAIRS = 5;
 
 const char* VERTEX = R"(
 attribute vec2 a_position;
@@ -205,19 +209,27 @@ void BM_Screen(benchmark::State& state) {
     const Screen& screen = SCREENS[state.range(0)];
     state.SetLabel(screen.name);
     engine::setLogEnabled(false);
-    double reference = 0, frame = 0;
-    for (auto _ : state) {
-        reference = referenceFrameMs();
-        frame = screenFrameMs(screen);
-    }
+    std::vector<double> references, frames, ratios;
+    for (auto _ : state)
+        for (int pair = 0; pair < PAIRS; ++pair) {
+            double reference = referenceFrameMs(), frame = screenFrameMs(screen);
+            if (reference <= 0 || frame <= 0) break;
+            references.push_back(reference);
+            frames.push_back(frame);
+            ratios.push_back(frame / reference);
+        }
     engine::setLogEnabled(true);
-    if (reference <= 0 || frame <= 0) {
+    if (ratios.size() != PAIRS) {
         state.SkipWithError("the reference or the game could not draw");
         return;
     }
-    state.counters["reference_ms"] = reference;
-    state.counters["frame_ms"] = frame;
-    state.counters["ratio"] = frame / reference;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["reference_ms"] = median(references);
+    state.counters["frame_ms"] = median(frames);
+    state.counters["ratio"] = median(ratios);
 }
 BENCHMARK(BM_Screen)->DenseRange(0, int(std::size(SCREENS)) - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
