@@ -112,7 +112,13 @@ void Texture2D::findOpaqueBlocks() {
     for (int y = 0; y < _height; ++y) {
         const uint8_t* alpha = &_pixels[size_t(y) * size_t(_width) * 4 + 3];
         uint8_t* blocks = &_opaqueBlocks[size_t(y / OPACITY_BLOCK) * size_t(_blocksWide)];
-        for (int x = 0; x < _width; ++x) blocks[x / OPACITY_BLOCK] &= uint8_t(alpha[size_t(x) * 4] == 255);
+        for (int bx = 0; bx < _blocksWide; ++bx) {
+            if (!blocks[bx]) continue;  // a sheet is mostly clear: most blocks are settled by their first row
+            int end = std::min(_width, (bx + 1) * OPACITY_BLOCK);
+            uint8_t all = 255;
+            for (int x = bx * OPACITY_BLOCK; x < end; ++x) all &= alpha[size_t(x) * 4];
+            blocks[bx] = all == 255;
+        }
     }
     _opaque = std::all_of(_opaqueBlocks.begin(), _opaqueBlocks.end(), [](uint8_t b) { return b != 0; });
     _opaqueKnown = true;
