@@ -280,9 +280,6 @@ void GLRenderer::appendQuad(const Quad& quad, bool additive) {
 
 void GLRenderer::record(unsigned texture, unsigned serial, const Quad& quad, ShaderState shader, bool opaque,
                         bool exact, bool additive) {
-    // A quad wholly off the frame reaches no pixel, nor any of a clip's
-    // shape: most of the map's quads lie above or below the screen.
-    if (isOffFrame(quad)) return;
     float threshold = 1;
     if (_stencilOpen) {
         // The stencil pass draws everything with the stencil shader and no
@@ -322,6 +319,9 @@ void GLRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, 
     bool additive = blend == BlendMode::ADDITIVE;
     for (size_t i = 0; i < count; ++i) {
         const Quad& q = quads[i];
+        // A quad wholly off the frame reaches no pixel, nor any of a clip's
+        // shape: most of the map's quads lie above or below the screen.
+        if (isOffFrame(q)) continue;
         // Blending an opaque picture at full opacity changes nothing but
         // costs a read of every pixel it covers (most of a full-screen
         // background's cost in software).
@@ -330,7 +330,7 @@ void GLRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, 
         if (opaque && !_stencilOpen && _clips.empty() && coversScreen(q)) dropHidden();
         uint32_t index = uint32_t(_vertices.size() / 4);
         record(name, texture->getUploadSerial(), q, shader, opaque, isPixelExact(q, *texture), additive);
-        if (!additive && shader == ShaderState::NORMAL && _vertices.size() / 4 > index) noteOccluder(index, q, texture);
+        if (!additive && shader == ShaderState::NORMAL) noteOccluder(index, q, texture);
     }
 }
 
@@ -341,12 +341,13 @@ void GLRenderer::drawSolidRect(const AffineTransform& transform, const Size& siz
     q.br = {transform.apply({size.width, 0}), {0.5f, 0.5f}, color};
     q.tl = {transform.apply({0, size.height}), {0.5f, 0.5f}, color};
     q.tr = {transform.apply({size.width, size.height}), {0.5f, 0.5f}, color};
+    if (isOffFrame(q)) return;
     bool opaque = color.a == 255;
     if (opaque && !_stencilOpen && _clips.empty() && coversScreen(q)) dropHidden();
     uint32_t index = uint32_t(_vertices.size() / 4);
     // One white texel: every sampling is exact.
     record(_whiteTexture, 0, q, ShaderState::NORMAL, opaque, true, false);
-    if (_vertices.size() / 4 > index) noteOccluder(index, q, nullptr);
+    noteOccluder(index, q, nullptr);
 }
 
 void GLRenderer::dropHidden() {
