@@ -36,7 +36,21 @@ Texture2D* Texture2D::createWithPixels(const uint8_t* pixels, int width, int hei
 
 namespace {
 unsigned s_lastUploadSerial = 0;
+
+// A new texture name, bound. Linear filtering without mipmaps: sprites are
+// drawn near their native size; clamping keeps neighbouring frames of a
+// sheet apart.
+unsigned newBoundTexture() {
+    unsigned name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return name;
 }
+}  // namespace
 
 Texture2D* Texture2D::createDrawnInto(int width, int height) {
     auto* t = new Texture2D();
@@ -48,12 +62,7 @@ Texture2D* Texture2D::createDrawnInto(int width, int height) {
         t->_glContext = generation;
         t->_dirty = false;
         t->_opaqueKnown = true;
-        glGenTextures(1, &t->_glName);
-        glBindTexture(GL_TEXTURE_2D, t->_glName);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        t->_glName = newBoundTexture();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         t->markDrawn();
     }
@@ -107,8 +116,8 @@ void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) 
 
 void Texture2D::findOpaqueBlocks() {
     _blocksWide = (_width + OPACITY_BLOCK - 1) / OPACITY_BLOCK;
-    _blocksHigh = (_height + OPACITY_BLOCK - 1) / OPACITY_BLOCK;
-    _opaqueBlocks.assign(size_t(_blocksWide) * size_t(_blocksHigh), 1);
+    int blocksHigh = (_height + OPACITY_BLOCK - 1) / OPACITY_BLOCK;
+    _opaqueBlocks.assign(size_t(_blocksWide) * size_t(blocksHigh), 1);
     for (int y = 0; y < _height; ++y) {
         const uint8_t* alpha = &_pixels[size_t(y) * size_t(_width) * 4 + 3];
         uint8_t* blocks = &_opaqueBlocks[size_t(y / OPACITY_BLOCK) * size_t(_blocksWide)];
@@ -173,18 +182,8 @@ unsigned Texture2D::getGLName() {
     if (!_dirty && _glName) return _glName;
     decodePending();
     if (_pixels.empty()) return 0;
-    if (!_glName) {
-        glGenTextures(1, &_glName);
-        glBindTexture(GL_TEXTURE_2D, _glName);
-        // Linear filtering without mipmaps: sprites are drawn near their
-        // native size; clamping keeps neighbouring frames of a sheet apart.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, _glName);
-    }
+    if (!_glName) _glName = newBoundTexture();
+    else glBindTexture(GL_TEXTURE_2D, _glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
     _uploadSerial = ++s_lastUploadSerial;

@@ -47,7 +47,6 @@ public:
     struct TexelRect {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool empty() const { return x1 <= x0 || y1 <= y0; }
-        bool operator==(const TexelRect&) const = default;
     };
     // Texels of `within` that are surely opaque: the rectangle of wholly
     // opaque blocks of OPACITY_BLOCK texels grown from its middle as far as
@@ -88,7 +87,7 @@ private:
     // Which blocks of OPACITY_BLOCK x OPACITY_BLOCK texels are wholly opaque,
     // row by row (kept when the pixels go), and the cores asked for so far.
     std::vector<uint8_t> _opaqueBlocks;
-    int _blocksWide = 0, _blocksHigh = 0;
+    int _blocksWide = 0;
     mutable std::unordered_map<uint64_t, TexelRect> _cores;
 };
 
