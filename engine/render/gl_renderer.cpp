@@ -483,6 +483,15 @@ void GLRenderer::markHidden() {
     }
 }
 
+GLRenderer::PixelRect GLRenderer::quadsBounds(const std::vector<PackedVertex>& vertices, size_t first) const {
+    PixelRect bounds{};
+    for (size_t v = first; v + 4 <= vertices.size(); v += 4) {
+        PixelRect b = quadBounds(&vertices[v]);
+        bounds = bounds.empty() ? b : bounds.joinedWith(b);
+    }
+    return bounds;
+}
+
 GLRenderer::PixelRect GLRenderer::quadBounds(const PackedVertex* v) const {
     float x0 = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), x1 = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
     float y0 = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), y1 = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
@@ -528,12 +537,7 @@ void GLRenderer::endLayer(std::unique_ptr<LayerPicture>& holder) {
     _vertices.swap(_layerOuterVertices);
     _commands.swap(_layerOuterCommands);
     bool drawsOnly = std::all_of(commands.begin(), commands.end(), [](const Command& c) { return c.op == Op::DRAW; });
-    PixelRect area{_width, _height, 0, 0};
-    for (size_t q = 0; q < vertices.size() / 4; ++q) {
-        PixelRect b = quadBounds(&vertices[q * 4]);
-        area = area.joinedWith(b);
-    }
-    area = area.clippedTo({0, 0, _width, _height});
+    PixelRect area = quadsBounds(vertices, 0).clippedTo({0, 0, _width, _height});
     if (!drawsOnly || area.empty()) {
         // Drawn as it comes: its batches join the frame's.
         uint32_t first = uint32_t(_vertices.size() / 4);
@@ -787,13 +791,8 @@ void GLRenderer::boundClipShape(ClipLevel& level) {
     // bounds (an effect's shine clipped to its ribbon clears the ribbon,
     // not every damaged rectangle of the frame).
     if (level.scissor || level.inverted || !level.bit) return;
-    PixelRect bounds{};
-    for (size_t v = level.vertexStart; v + 4 <= _vertices.size(); v += 4) {
-        PixelRect b = quadBounds(&_vertices[v]);
-        bounds = bounds.empty() ? b : bounds.joinedWith(b);
-    }
     level.bounded = true;
-    level.rect = bounds;
+    level.rect = quadsBounds(_vertices, level.vertexStart);
     Command& begin = _commands[level.commandStart];
     begin.scissored = true;
     begin.scissor = enclosingScissor();

@@ -205,6 +205,8 @@ private:
     void drawCommands(const PixelRect& area, bool whole);
     void applyContent(const Command& command, const PixelRect& area);
     PixelRect quadBounds(const PackedVertex* corners) const;
+    // The bounds of the quads from vertex `first` on (empty for none).
+    PixelRect quadsBounds(const std::vector<PackedVertex>& vertices, size_t first) const;
 
     int _width = 0, _height = 0;
     unsigned _framebuffer = 0, _colorBuffer = 0, _depthStencil = 0;
