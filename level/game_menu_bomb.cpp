@@ -24,8 +24,8 @@ constexpr float BOB_TIME = 0.6f;
 Sprite* bobbingBomb() {
     Sprite* bomb = Sprite::createWithSpriteFrameName(BOMB_PICTURE);
     Vec2 down(0, -BOB_DEPTH);
-    bomb->runAction(Paced::create(RepeatForever::create(Sequence::create(
-        EaseInOut::create(MoveBy::create(BOB_TIME, down), 2), EaseInOut::create(MoveBy::create(BOB_TIME, -down), 2)))));
+    bomb->runAction(Paced::forever(Sequence::create(
+        EaseInOut::create(MoveBy::create(BOB_TIME, down), 2), EaseInOut::create(MoveBy::create(BOB_TIME, -down), 2))));
     return bomb;
 }
 

@@ -26,9 +26,9 @@ Sprite* rockingBoss(float scale) {
     Sprite* boss = Sprite::createWithSpriteFrameName(BOSS_PORTRAIT);
     boss->setScale(scale);
     boss->setRotation(-ROCK_ANGLE);
-    boss->runAction(Paced::create(RepeatForever::create(
+    boss->runAction(Paced::forever(
         Sequence::create(EaseInOut::create(RotateBy::create(ROCK_TIME, 2 * ROCK_ANGLE), 2),
-                         EaseInOut::create(RotateBy::create(ROCK_TIME, -2 * ROCK_ANGLE), 2)))));
+                         EaseInOut::create(RotateBy::create(ROCK_TIME, -2 * ROCK_ANGLE), 2))));
     return boss;
 }
 

@@ -105,9 +105,9 @@ void GameMenuLayer::addPropMenu() {
             slot.button->addEventListener(
                 [this, callback](Ref* sender, CheckBox::EventType type) { (this->*callback)(sender, type); });
             slot.button->setSelected(false);
-            slot.button->runAction(Paced::create(RepeatForever::create(Sequence::create(
+            slot.button->runAction(Paced::forever(Sequence::create(
                 DelayTime::create(slots()[i].bobDelay), EaseOut::create(MoveBy::create(BOB_TIME, {0, BOB_HEIGHT}), 1),
-                EaseOut::create(MoveBy::create(BOB_TIME, {0, -BOB_HEIGHT}), 1)))));
+                EaseOut::create(MoveBy::create(BOB_TIME, {0, -BOB_HEIGHT}), 1))));
         }
         showPropCount(i);
         if (slot.marker) slot.marker->setVisible(false);

@@ -163,7 +163,7 @@ void GameMenuLayer::stoneAct() {
     }
     for (int i = 1; i <= hud::GRADE_COUNT; ++i) {
         if (ImageView* sparkle = widgetImage(hud::numbered("Image_xing", i)))
-            sparkle->runAction(Paced::create(RepeatForever::create(Sequence::create(FadeOut::create(0.33), FadeIn::create(0.33)))));
+            sparkle->runAction(Paced::forever(Sequence::create(FadeOut::create(0.33), FadeIn::create(0.33))));
     }
 }
 

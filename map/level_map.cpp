@@ -197,11 +197,6 @@ engine::Action* forever(engine::FiniteTimeAction* action) {
     return engine::RepeatForever::create(action);
 }
 
-// The sea's slow life (a crab, fish, a halo's pulse) at the paced rate.
-engine::Action* ambient(engine::FiniteTimeAction* action) {
-    return engine::Paced::create(engine::RepeatForever::create(action));
-}
-
 }  // namespace
 
 LevelMap* LevelMap::createIt(int mode, int level) {
@@ -309,7 +304,8 @@ void LevelMap::addDecorations() {
                                         engine::Animate::create(walk));
     auto* back = engine::Spawn::create(engine::MoveBy::create(CRAB_WALK_TIME, {-CRAB_STEP, 0}),
                                        engine::Animate::create(walk)->reverse());
-    crab->runAction(ambient(engine::Sequence::create(there, engine::DelayTime::create(CRAB_REST), back)));
+    crab->runAction(
+        engine::Paced::forever(engine::Sequence::create(there, engine::DelayTime::create(CRAB_REST), back)));
 
     auto decorate = [this](int picture, float y, bool right, bool bubbles) {
         engine::Sprite* d = frameSprite(formatNumbered(DECORATION, picture).c_str(), {right ? VIEW_WIDTH : 0, y},
@@ -345,7 +341,7 @@ void LevelMap::addFish() {
             engine::Sprite* fish = frameSprite((std::string(school.stem) + "_0.png").c_str(),
                                                {-FISH_SPACING * float(k), FISH_SPACING * 0.4f * float(k % 2)});
             fish->setScale(0.7f);
-            fish->runAction(ambient(engine::Animate::create(
+            fish->runAction(engine::Paced::forever(engine::Animate::create(
                 engine::Animation::createFromFrameStem(school.stem, FISH_FRAME_TIME + 0.02f * float(k)))));
             group->addChild(fish);
         }
@@ -356,7 +352,7 @@ void LevelMap::addFish() {
                 for (engine::Node* fish : group->getChildren()) fish->setFlippedX(flipped);
             });
         };
-        group->runAction(ambient(engine::Sequence::create(
+        group->runAction(engine::Paced::forever(engine::Sequence::create(
             turn(false), engine::MoveBy::create(school.crossing, {across, 40}), turn(true),
             engine::MoveBy::create(school.crossing, {-across, -40}))));
     }
@@ -426,7 +422,7 @@ void LevelMap::addFinale() {
     }
     engine::Sprite* glow = frameSprite(FINALE_GLOW, {FINALE_X, y});
     _scrollView->addChild(glow, BOSS_LAYER_Z);
-    glow->runAction(ambient(engine::RotateBy::create(FINALE_GLOW_TURN, 360)));
+    glow->runAction(engine::Paced::forever(engine::RotateBy::create(FINALE_GLOW_TURN, 360)));
     _scrollTargetY = y;
     addAvatar(_finale->getPosition() + FINALE_AVATAR_AT);
 }
@@ -461,8 +457,8 @@ void LevelMap::showNext(engine::Button* node) {
     const engine::Size& size = node->getContentSize();
     engine::Sprite* halo = frameSprite(NEXT_HALO, {size.width / 2, size.height / 2});
     node->addChild(halo, -2);
-    halo->runAction(ambient(engine::Sequence::create(engine::FadeTo::create(NEXT_PULSE_TIME, uint8_t(255 * NEXT_HALO_LOW)),
-                                                     engine::FadeTo::create(NEXT_PULSE_TIME, 255))));
+    halo->runAction(engine::Paced::forever(engine::Sequence::create(
+        engine::FadeTo::create(NEXT_PULSE_TIME, uint8_t(255 * NEXT_HALO_LOW)), engine::FadeTo::create(NEXT_PULSE_TIME, 255))));
 }
 
 void LevelMap::addBossNode(int level, Vec2 position) {
@@ -529,8 +525,8 @@ void LevelMap::addAvatar(Vec2 position) {
     nickname->setPosition(NICKNAME_AT);
     _avatar->addChild(nickname);
     engine::Sprite* dot = frameSprite(RED_DOT, RED_DOT_AT);
-    dot->runAction(ambient(engine::Sequence::create(engine::ScaleTo::create(RED_DOT_PULSE, RED_DOT_BIG),
-                                                    engine::ScaleTo::create(RED_DOT_PULSE, 1))));
+    dot->runAction(engine::Paced::forever(
+        engine::Sequence::create(engine::ScaleTo::create(RED_DOT_PULSE, RED_DOT_BIG), engine::ScaleTo::create(RED_DOT_PULSE, 1))));
     // The dot calls the player to something waiting behind the avatar; the
     // avatar opens nothing yet, so the dot stays hidden until it does.
     dot->setVisible(false);

@@ -96,9 +96,9 @@ void Cell::shake(MDirection dir) {
     constexpr float SHAKE_RATE = 2;
     Vec2 offset = unitOf(dir) * SHAKE_DISTANCE;
     for (Node* target : {static_cast<Node*>(sprite), decorNode, markNode}) {
-        Action* wiggle = Paced::create(RepeatForever::create(
+        Action* wiggle = Paced::forever(
             Sequence::create(EaseIn::create(MoveBy::create(SHAKE_TIME, offset), SHAKE_RATE),
-                             EaseOut::create(MoveBy::create(SHAKE_TIME, -offset), SHAKE_RATE))));
+                             EaseOut::create(MoveBy::create(SHAKE_TIME, -offset), SHAKE_RATE)));
         wiggle->setTag(TAG_SHAKE);
         target->runAction(wiggle);
     }

@@ -298,9 +298,9 @@ void PopLayerEnter::bounceStart() {
     start->runAction(Sequence::create(
         DelayTime::create(START_BOUNCE_DELAY), step(1.2f, 1), step(1, 1.2f), step(1.1f, 1), step(1.1f, 1), step(1, 1),
         CallFuncN::create([](Node* button) {
-            button->runAction(Paced::create(RepeatForever::create(
+            button->runAction(Paced::forever(
                 Sequence::create(EaseIn::create(ScaleTo::create(PULSE_TIME, PULSE_SCALE, 1), START_EASE),
-                                 EaseOut::create(ScaleTo::create(PULSE_TIME, 1), START_EASE)))));
+                                 EaseOut::create(ScaleTo::create(PULSE_TIME, 1), START_EASE))));
         })));
 }
 

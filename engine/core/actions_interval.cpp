@@ -702,6 +702,8 @@ Paced* Paced::create(Action* action) {
     return make<Paced>([&](Paced* a) { return a->initWithAction(action); });
 }
 
+Paced* Paced::forever(FiniteTimeAction* body) { return create(RepeatForever::create(body)); }
+
 bool Paced::initWithAction(Action* action) {
     _inner = action;
     return action != nullptr;

@@ -364,6 +364,8 @@ class Paced : public Action {
 public:
     static constexpr unsigned long long EVERY_FRAMES = 4;
     static Paced* create(Action* action);
+    // `body` again and again for ever, paced: the sea's slow life, a bob.
+    static Paced* forever(FiniteTimeAction* body);
     // Whether paced things move in this frame.
     static bool isPacedFrame();
     // Gathers a frame of `dt` into `pending`; on a paced frame, the time to
