@@ -23,7 +23,8 @@
 // quads are just alpha 0.
 //
 // Drawing goes into an offscreen framebuffer of the design size; the window
-// stretches it onto the screen (see window.h).
+// stretches it onto the screen (see window.h). gl_renderer.cpp reads the
+// frame's flow from start to end, one file for each of its steps.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -141,7 +142,7 @@ private:
     void useProgram(const Program& program);
     const Program& programFor(const Command& batch) const;
 
-    // --- recording ---
+    // --- recording (gl_recording.cpp, gl_hiding.cpp, gl_clipping.cpp) ---
     void record(unsigned texture, unsigned serial, const Quad& quad, ShaderState shader, bool opaque, bool exact, bool additive);
     void appendQuad(const Quad& quad, bool additive);
     // The quad shows its texels one to one on whole pixels, upright or
@@ -167,20 +168,20 @@ private:
     // Batches of the same state: a quad may join one of them.
     static bool sameState(const Command& a, const Command& b);
 
-    // --- still layers ---
+    // --- still layers (gl_still_layers.cpp) ---
     struct StillPicture;
     // Draws the layer's recorded quads (this frame's lists while it runs)
     // into its picture's texture, `area` of the screen to its whole.
     void drawStillPicture(StillPicture& picture, const PixelRect& area);
 
-    // --- reordering ---
+    // --- reordering (gl_reordering.cpp) ---
     // Moves each quad into the latest earlier batch of its state that nothing
     // recorded since covers it from, within each stretch of draws between
     // clip changes.
     void mergeBatches();
     bool overlapsBatch(uint32_t batch, const PixelRect& rect) const;
 
-    // --- drawing ---
+    // --- drawing (gl_damage.cpp, gl_drawing.cpp) ---
     // Sets GL up to draw the current lists into `framebuffer` of that size,
     // and back to the resting state after.
     void beginDrawing(unsigned framebuffer, int width, int height);

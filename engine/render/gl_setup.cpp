@@ -1,0 +1,242 @@
+// The GL renderer's set-up: its offscreen framebuffer, vertex layout and
+// shader programs, and what it gives back when it goes.
+#include "engine/render/gl_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <optional>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+// What the vertex and index buffers hold at first; they grow with the frame.
+constexpr size_t INITIAL_QUADS = 4096;
+constexpr const char* GREY_SHADER_FILE = "Shaders/grey.fsh";
+
+enum Attribute : unsigned { ATTRIB_POSITION = 0, ATTRIB_TEXCOORD = 1, ATTRIB_COLOR = 2 };
+
+unsigned s_liveGeneration = 0;
+unsigned s_lastGeneration = 0;
+
+constexpr const char* VERTEX_SHADER = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec2 u_scale;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_scale - 1.0, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+constexpr const char* NORMAL_FRAGMENT = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+// The same look as data/Shaders/grey.fsh, for a data folder without it.
+constexpr const char* GREY_FRAGMENT_FALLBACK = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D u_texture;
+void main() {
+    vec4 texel = texture2D(u_texture, v_texCoord);
+    float luminance = dot(texel.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = vec4(vec3(luminance), texel.a) * v_color;
+}
+)";
+
+// Stencil shapes: only the texture's own alpha decides (not the node's
+// opacity), so a faded stencil still cuts.
+constexpr const char* STENCIL_FRAGMENT = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D u_texture;
+uniform float u_threshold;
+void main() {
+    if (texture2D(u_texture, v_texCoord).a <= u_threshold) discard;
+    gl_FragColor = vec4(1.0);
+}
+)";
+
+bool compile(unsigned shader, const char* source, const char* what, std::string* error) {
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    int ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return true;
+    char info[1024] = {};
+    glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+    if (error) *error = std::string(what) + ": " + info;
+    return false;
+}
+
+unsigned link(const char* fragmentSource, const char* what, std::string* error) {
+    unsigned vs = glCreateShader(GL_VERTEX_SHADER), fs = glCreateShader(GL_FRAGMENT_SHADER);
+    unsigned program = 0;
+    if (compile(vs, VERTEX_SHADER, "vertex shader", error) && compile(fs, fragmentSource, what, error)) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glBindAttribLocation(program, ATTRIB_POSITION, "a_position");
+        glBindAttribLocation(program, ATTRIB_TEXCOORD, "a_texCoord");
+        glBindAttribLocation(program, ATTRIB_COLOR, "a_color");
+        glLinkProgram(program);
+        int ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char info[1024] = {};
+            glGetProgramInfoLog(program, sizeof info, nullptr, info);
+            if (error) *error = std::string(what) + " (link): " + info;
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return program;
+}
+}  // namespace
+
+unsigned GLRenderer::getContextGeneration() { return s_liveGeneration; }
+
+std::unique_ptr<GLRenderer> GLRenderer::create(int width, int height, std::string* error) {
+    std::unique_ptr<GLRenderer> r(new GLRenderer());
+    if (!r->initGL(width, height, error)) return nullptr;
+    return r;
+}
+
+GLRenderer::~GLRenderer() {
+    if (_generation != s_liveGeneration) return;
+    for (const Program* p : {&_normal, &_grey, &_stencil})
+        if (p->id) glDeleteProgram(p->id);
+    glDeleteVertexArrays(1, &_vertexArray);
+    glDeleteBuffers(1, &_vertexBuffer);
+    glDeleteBuffers(1, &_indexBuffer);
+    glDeleteTextures(1, &_whiteTexture);
+    glDeleteSamplers(1, &_nearestSampler);
+    glDeleteRenderbuffers(1, &_colorBuffer);
+    glDeleteRenderbuffers(1, &_depthStencil);
+    glDeleteFramebuffers(1, &_framebuffer);
+    s_liveGeneration = 0;
+}
+
+bool GLRenderer::initGL(int width, int height, std::string* error) {
+    _width = width;
+    _height = height;
+    _generation = s_liveGeneration = ++s_lastGeneration;
+
+    glGenRenderbuffers(1, &_colorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, _colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &_depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (error) *error = "the offscreen framebuffer is incomplete";
+        return false;
+    }
+    if (!buildPrograms(error)) return false;
+
+    // The vertex layout is set once: every frame's vertices go into the same
+    // buffer, drawn by offsets into one index buffer.
+    glGenVertexArrays(1, &_vertexArray);
+    glBindVertexArray(_vertexArray);
+    glGenBuffers(1, &_vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glGenBuffers(1, &_indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    const GLsizei stride = sizeof(PackedVertex);
+    glEnableVertexAttribArray(ATTRIB_POSITION);
+    glEnableVertexAttribArray(ATTRIB_TEXCOORD);
+    glEnableVertexAttribArray(ATTRIB_COLOR);
+    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, x)));
+    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, u)));
+    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, r)));
+    _vertices.reserve(INITIAL_QUADS * 4);
+    _previousVertices.reserve(INITIAL_QUADS * 4);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenSamplers(1, &_nearestSampler);
+    glSamplerParameteri(_nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(_nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(_nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(_nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    glGenTextures(1, &_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, _whiteTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    return true;
+}
+
+bool GLRenderer::buildPrograms(std::string* error) {
+    _normal.id = link(NORMAL_FRAGMENT, "sprite shader", error);
+    _stencil.id = link(STENCIL_FRAGMENT, "stencil shader", error);
+    if (!_normal.id || !_stencil.id) return false;
+    std::optional<std::string> grey = FileUtils::getInstance().getStringFromFile(GREY_SHADER_FILE);
+    if (!grey) reportMissingResource(GREY_SHADER_FILE);
+    std::string greyError;
+    if (grey) _grey.id = link(grey->c_str(), GREY_SHADER_FILE, &greyError);
+    if (grey && !_grey.id) log("shader %s: %s; using the built-in grey", GREY_SHADER_FILE, greyError.c_str());
+    if (!_grey.id) _grey.id = link(GREY_FRAGMENT_FALLBACK, "grey shader", error);
+    if (!_grey.id) return false;
+    for (Program* p : {&_normal, &_grey, &_stencil}) {
+        p->projection = glGetUniformLocation(p->id, "u_scale");
+        p->texture = glGetUniformLocation(p->id, "u_texture");
+        p->threshold = glGetUniformLocation(p->id, "u_threshold");
+        glUseProgram(p->id);
+        glUniform1i(p->texture, 0);
+    }
+    setProjection(_width, _height);
+    return true;
+}
+
+void GLRenderer::useProgram(const Program& program) {
+    if (_currentProgram == &program) return;
+    glUseProgram(program.id);
+    _currentProgram = &program;
+}
+
+const GLRenderer::Program& GLRenderer::programFor(const Command& batch) const {
+    if (batch.stencil) return _stencil;
+    return batch.shader == ShaderState::GREY ? _grey : _normal;
+}
+
+void GLRenderer::setProjection(int width, int height) {
+    if (_projectionWidth == width && _projectionHeight == height) return;
+    for (const Program* p : {&_normal, &_grey, &_stencil}) {
+        glUseProgram(p->id);
+        glUniform2f(p->projection, 2.0f / float(width), 2.0f / float(height));
+    }
+    _currentProgram = nullptr;
+    _projectionWidth = width;
+    _projectionHeight = height;
+}
+
+}  // namespace engine
