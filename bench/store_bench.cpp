@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/core/store.h"
+#include "engine/store/store.h"
 
 namespace {
 

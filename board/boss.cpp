@@ -3,8 +3,8 @@
 // boss its turn between the player's moves: a jump every few moves counted
 // from the level's start, an attack and a reward after every other move.
 #include "board/game_layer.h"
-#include "board/game_map.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/tile_code.h"
 #include "pieces/boss.h"
 
 namespace {

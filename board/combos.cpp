@@ -2,8 +2,8 @@
 // bombs, two specials, or the lines the two moved pieces made; then the
 // display points of the whole swap.
 #include "board/game_layer.h"
-#include "board/game_map.h"
-#include "board/rules.h"
+#include "model/game_map.h"
+#include "model/rules.h"
 #include "engine/core/random.h"
 #include "shell/audio.h"
 

@@ -3,7 +3,7 @@
 // and the wait for its acts, the grey phase a shark's third meal starts,
 // balloons coming back, and the bomb mode's bombers.
 #include "board/game_layer.h"
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/ease.h"
 #include "engine/core/event.h"

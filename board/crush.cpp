@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "board/game_layer.h"
-#include "board/game_map.h"
-#include "board/rules.h"
+#include "model/game_map.h"
+#include "model/rules.h"
 #include "engine/core/dispatcher.h"
 #include "pieces/point_self.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "board/game_layer.h"
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/harness/harness.h"
 #include "pieces/point_self.h"
 #include "pieces/zac.h"

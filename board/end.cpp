@@ -9,7 +9,7 @@
 // game-over flag, the conversion-started flag and the final report are
 // one-way for the rest of the level.
 #include "board/game_layer.h"
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/director.h"

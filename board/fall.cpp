@@ -2,9 +2,9 @@
 // slide past obstacles, new pieces enter at the top, keys leave at their
 // exits and balloons escape at the top, tick by tick until nothing moves.
 #include "board/game_layer.h"
-#include "board/game_map.h"
-#include "board/refill.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/refill.h"
+#include "model/tile_code.h"
 #include "engine/core/random.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/render/animation.h"
 #include "engine/core/geometry.h"
 #include "engine/core/json.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "board/game_layer.h"
-#include "board/game_map.h"
-#include "board/hint_rules.h"
-#include "board/rules.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/hint_rules.h"
+#include "model/rules.h"
+#include "model/tile_code.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/event.h"
 #include "engine/harness/harness.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "board/game_layer.h"
-#include "board/game_map.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/tile_code.h"
 #include "engine/core/log.h"
 #include "pieces/zac.h"
 

@@ -3,7 +3,7 @@
 // in-group marks, swap groups), and the special pieces they earn, made at
 // once but kept invisible until the piece on their square is crushed.
 #include "board/game_layer.h"
-#include "board/match_grid.h"
+#include "model/match_grid.h"
 
 using namespace engine;
 

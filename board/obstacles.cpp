@@ -3,8 +3,8 @@
 // and what a crushed piece does to its four neighbours (ice blocks,
 // creatures, taps).
 #include "board/game_layer.h"
-#include "board/game_map.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/tile_code.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/dispatcher.h"

@@ -5,8 +5,8 @@
 // board reports each step back so that the menu counts the prop as used.
 // Add moves acts in the display; the board only clears its combo for it.
 #include "board/game_layer.h"
-#include "board/game_map.h"
-#include "board/rules.h"
+#include "model/game_map.h"
+#include "model/rules.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/dispatcher.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "board/game_layer.h"
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "board/invariants.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"

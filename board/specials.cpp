@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "board/game_layer.h"
-#include "board/game_map.h"
-#include "board/rules.h"
+#include "model/game_map.h"
+#include "model/rules.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/ease.h"

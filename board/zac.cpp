@@ -2,8 +2,8 @@
 // the house's squares to it, tells matching and touches where a zac stands,
 // passes the hammer's hit on and waits for walking zacs before it rests.
 #include "board/game_layer.h"
-#include "board/game_map.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/tile_code.h"
 #include "engine/core/log.h"
 #include "pieces/zac.h"
 

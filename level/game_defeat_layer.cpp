@@ -1,6 +1,6 @@
 #include "level/game_defeat_layer.h"
 
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/director.h"

@@ -3,7 +3,7 @@
 // finish it), and the display counts no task: a task list would show goals
 // that never move. So the task popup and the banner show the level's one
 // concern instead, a bomb piece, bobbing down towards the bottom.
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/ease.h"

@@ -3,7 +3,7 @@
 // board then ends it with its stopped code, and no task is done). The task
 // popup and the banner show the level's one goal instead of tasks: the
 // boss's portrait, with its hit points in the popup.
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/ease.h"
 #include "engine/core/event.h"

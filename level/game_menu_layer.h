@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/render/sprite.h"
 #include "level/hud_rules.h"
 #include "level/prop_menu_rules.h"

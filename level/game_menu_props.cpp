@@ -8,7 +8,7 @@
 // lands coins and prop together, a use lands the stock paid and the use
 // counted together, so that a kill at any moment leaves a profile that adds
 // up. The flights only show what the profile already holds.
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/app/message_box.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"

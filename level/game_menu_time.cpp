@@ -3,7 +3,7 @@
 // countdown never starts by itself: "event_guide_start_countdown" starts it
 // (the task popup, the tutorial, the pause popup closing) and the pause
 // button stops it, so the seconds fall only while the player can play.
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/log.h"
 #include "engine/render/label_atlas.h"
 #include "engine/render/sprite.h"

@@ -1,7 +1,7 @@
 #include "level/game_scene.h"
 
 #include "board/game_layer.h"
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/action.h"
 #include "engine/media/armature.h"
 #include "engine/core/director.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/scene.h"
 
 namespace engine {

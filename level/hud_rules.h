@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "map/daily_level.h"
 
 namespace hud {

@@ -1,6 +1,6 @@
 #include "level/pop_layer_pause.h"
 
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/director.h"
 #include "engine/core/dispatcher.h"
 #include "popups/pop_layer_enter.h"

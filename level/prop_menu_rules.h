@@ -5,7 +5,7 @@
 // board for where a button stands; tests call them without a scene.
 #include <array>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "profile/user_data.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 // The victory screen's rules apart from its pictures: the grade it takes,
 // the coins and lives a win is worth, the companion player a win opens, the
 // score with the blue player's bonus, and where the star bubbles stand.
-#include "board/types.h"
+#include "model/types.h"
 
 namespace victory {
 

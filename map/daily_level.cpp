@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "board/hint_rules.h"
-#include "board/tile_code.h"
+#include "model/hint_rules.h"
+#include "model/tile_code.h"
 #include "engine/core/clock.h"
 
 namespace daily {

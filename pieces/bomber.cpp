@@ -1,6 +1,6 @@
 #include "pieces/bomber.h"
 
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/random.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/node.h"
 #include "engine/render/sprite.h"
 

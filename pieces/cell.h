@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/render/animation.h"
 #include "engine/core/node.h"
 #include "engine/core/renderer.h"

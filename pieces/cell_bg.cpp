@@ -1,7 +1,7 @@
 #include "pieces/cell_bg.h"
 
-#include "board/game_map.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/tile_code.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_frame.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/node.h"
 
 class CellBg : public engine::Node {

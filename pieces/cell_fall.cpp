@@ -1,9 +1,9 @@
 // Falling: the piece answers where it can go, moves its own map entry and
 // queues each step, so that its successive steps play in order while the
 // board already computes the next ones.
-#include "board/game_map.h"
-#include "board/refill.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/refill.h"
+#include "model/tile_code.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/ease.h"

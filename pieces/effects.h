@@ -2,7 +2,7 @@
 // Small shared effects of the board's pieces.
 #include <string>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/node.h"
 
 // Starts a particle effect on `parent` at `position` that removes itself when

@@ -12,7 +12,7 @@
 #include <array>
 #include <string>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite.h"
 

@@ -1,6 +1,6 @@
 #include "pieces/hole.h"
 
-#include "board/tile_code.h"
+#include "model/tile_code.h"
 #include "engine/core/actions_interval.h"
 #include "engine/render/animation.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The mark of a gap, a portal end or an entry point of the board: a picture
 // of what the square does, and the glow of its open edges.
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/node.h"
 #include "engine/render/sprite.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A tiny node that carries a number and a position from the board to the
 // head-up display inside an event (a score popping up on a square).
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/node.h"
 
 class PointSelf : public engine::Node {

@@ -2,7 +2,7 @@
 // A water tap on a board square: open it pours water down its column (no
 // piece can be selected or swapped below it); crushing pieces next to it
 // turns it off and on again.
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/node.h"
 #include "engine/render/sprite.h"
 

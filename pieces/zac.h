@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/node.h"
 #include "engine/render/sprite.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "board/game_layer.h"
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/render/animation.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <span>
 
-#include "engine/core/store.h"
+#include "engine/store/store.h"
 #include "shell/sdk_func.h"
 
 namespace {

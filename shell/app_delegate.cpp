@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/action.h"
 #include "engine/media/audio_engine.h"
 #include "engine/core/clock.h"
@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/app/message_box.h"
 #include "engine/render/sprite_frame.h"
-#include "engine/core/store.h"
+#include "engine/store/store.h"
 #include "engine/render/texture.h"
 #include "engine/ui/layout_loader.h"
 #include "level/game_scene.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/json.h"
 
 // One square of a tutorial step: board column, row and the swipe direction

@@ -12,7 +12,7 @@
 // hole, which go on to whatever lies below.
 #include <string>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/scene.h"
 #include "engine/render/clipping.h"

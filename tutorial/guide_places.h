@@ -4,7 +4,7 @@
 // (tools/guide) holds each against the layout's own button.
 #include <array>
 
-#include "board/types.h"
+#include "model/types.h"
 
 namespace guide {
 

@@ -2,7 +2,7 @@
 // engine/core/: The core every node needs: reference counting and the autorelease pool,
 // nodes and scenes, actions and easing, the scheduler, events and their
 // dispatcher, the director, files on the search path, JSON and plists, the
-// store, the physics world that nodes carry, and the draw-command list that
+// physics world that nodes carry, and the draw-command list that
 // nodes fill. It uses no other layer of the engine.
 #include "engine/core/action.h"
 #include "engine/core/actions_instant.h"
@@ -24,5 +24,4 @@
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
-#include "engine/core/store.h"
 #include "engine/core/transition.h"

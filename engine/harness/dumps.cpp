@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "engine/core/node.h"
-#include "engine/core/store.h"
+#include "engine/store/store.h"
 
 namespace engine {
 

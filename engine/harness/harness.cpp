@@ -23,7 +23,7 @@
 #include "engine/core/random.h"
 #include "engine/harness/recorder.h"
 #include "engine/harness/script_runner.h"
-#include "engine/core/store.h"
+#include "engine/store/store.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
-#include "engine/core/store.h"
+#include "engine/store/store.h"
 #include "engine/app/window.h"
 
 namespace engine {

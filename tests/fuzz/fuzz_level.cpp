@@ -1,7 +1,7 @@
 // A level file "map/episode%dlevel%d.txt", read as the game reads it, and
 // every square's code decoded as board set-up decodes it.
-#include "board/game_map.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/tile_code.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // profile` does, written to, and closed; a damaged file is set aside.
 #include <filesystem>
 
-#include "engine/core/store.h"
+#include "engine/store/store.h"
 #include "engine/harness/dumps.h"
 #include "fuzz_support.h"
 

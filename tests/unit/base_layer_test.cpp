@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "engine/render/particles.h"
-#include "engine/core/store.h"
+#include "engine/store/store.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "tests/unit/ui_fixture.h"

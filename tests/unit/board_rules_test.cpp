@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "board/rules.h"
+#include "model/rules.h"
 
 namespace {
 

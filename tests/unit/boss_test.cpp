@@ -3,8 +3,8 @@
 #include <set>
 
 #include "board/game_layer.h"
-#include "board/game_map.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/tile_code.h"
 #include "board_fixture.h"
 #include "engine/core/event.h"
 #include "engine/core/random.h"

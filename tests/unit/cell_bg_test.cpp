@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/tile_code.h"
+#include "model/tile_code.h"
 #include "board_fixture.h"
 #include "pieces/cell_bg.h"
 #include "pieces/hole.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "board/tile_code.h"
+#include "model/tile_code.h"
 #include "board_fixture.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/event.h"

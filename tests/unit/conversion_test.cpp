@@ -9,7 +9,7 @@
 #include <set>
 
 #include "board/game_layer.h"
-#include "board/tile_code.h"
+#include "model/tile_code.h"
 #include "board_fixture.h"
 #include "engine/harness/event_log.h"
 #include "engine/core/physics.h"

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "map/daily_level.h"
 
 namespace {

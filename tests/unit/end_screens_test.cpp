@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/unit/engine_reset.h"
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/director.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/scheduler.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "board/game_map.h"
+#include "model/game_map.h"
 #include "engine/core/director.h"
 #include "engine/core/dispatcher.h"
 #include "engine/render/label.h"

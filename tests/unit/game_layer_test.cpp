@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "board/game_layer.h"
-#include "board/tile_code.h"
+#include "model/tile_code.h"
 #include "board_fixture.h"
 #include "engine/render/clipping.h"
 #include "engine/render/still_layer.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "board/game_map.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/tile_code.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/store.h"
+#include "engine/store/store.h"
 
 using engine::Json;
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <set>
 
-#include "board/hint_rules.h"
-#include "board/tile_code.h"
+#include "model/hint_rules.h"
+#include "model/tile_code.h"
 #include "engine/core/random.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/match_grid.h"
+#include "model/match_grid.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "board/refill.h"
-#include "board/tile_code.h"
+#include "model/refill.h"
+#include "model/tile_code.h"
 #include "engine/core/random.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/files.h"
-#include "engine/core/store.h"
+#include "engine/store/store.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/res_path.h"

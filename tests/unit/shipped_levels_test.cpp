@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "board/game_map.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/tile_code.h"
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/store.h"
+#include "engine/store/store.h"
 
 using namespace engine;
 using namespace std::string_literals;

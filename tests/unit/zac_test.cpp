@@ -8,7 +8,7 @@
 
 #include "board/game_layer.h"
 #include "board/invariants.h"
-#include "board/tile_code.h"
+#include "model/tile_code.h"
 #include "board_fixture.h"
 #include "engine/core/random.h"
 #include "pieces/zac.h"

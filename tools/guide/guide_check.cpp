@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "board/game_map.h"
-#include "board/match_grid.h"
-#include "board/rules.h"
-#include "board/tile_code.h"
+#include "model/game_map.h"
+#include "model/match_grid.h"
+#include "model/rules.h"
+#include "model/tile_code.h"
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"

@@ -3,8 +3,8 @@
 `read_level(path)` gives a `Level`: the values the game takes from the file,
 the board's squares by (x, y) with y counted from the bottom, and the
 `warnings` of everything the game's reader would ignore, cut, clamp or lift.
-The reading follows the game's level reader (board/game_map.cpp) and its
-tile-code decoding (board/tile_code.cpp); a change to either is a change
+The reading follows the game's level reader (model/game_map.cpp) and its
+tile-code decoding (model/tile_code.cpp); a change to either is a change
 here.
 """
 import json

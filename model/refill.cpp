@@ -1,6 +1,6 @@
-#include "board/refill.h"
+#include "model/refill.h"
 
-#include "board/tile_code.h"
+#include "model/tile_code.h"
 #include "engine/core/random.h"
 
 namespace refill {

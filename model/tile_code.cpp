@@ -1,4 +1,4 @@
-#include "board/tile_code.h"
+#include "model/tile_code.h"
 
 #include "engine/core/random.h"
 

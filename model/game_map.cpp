@@ -1,10 +1,10 @@
-#include "board/game_map.h"
+#include "model/game_map.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 
-#include "board/tile_code.h"
+#include "model/tile_code.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "map/daily_level.h"

@@ -1,4 +1,4 @@
-#include "board/types.h"
+#include "model/types.h"
 
 std::string coordKey(Coord c) {
     // "%d_%d", without printf: every lookup of a square builds one.

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "board/types.h"
+#include "model/types.h"
 
 namespace match {
 

@@ -1,8 +1,8 @@
-#include "board/hint_rules.h"
+#include "model/hint_rules.h"
 
 #include <algorithm>
 
-#include "board/tile_code.h"
+#include "model/tile_code.h"
 #include "engine/core/random.h"
 
 namespace hint {

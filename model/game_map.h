@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "board/types.h"
+#include "model/types.h"
 #include "engine/core/json.h"
 
 // One boss attack: how many and how likely.

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/types.h"
+#include "model/types.h"
 
 namespace engine {
 class Random;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "board/types.h"
+#include "model/types.h"
 
 namespace rules {
 

@@ -1,4 +1,4 @@
-#include "board/rules.h"
+#include "model/rules.h"
 
 #include <algorithm>
 #include <cmath>

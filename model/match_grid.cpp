@@ -1,4 +1,4 @@
-#include "board/match_grid.h"
+#include "model/match_grid.h"
 
 namespace match {
 

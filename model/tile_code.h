@@ -4,7 +4,7 @@
 // pieces and the tests share one reading of the codes.
 #include <optional>
 
-#include "board/types.h"
+#include "model/types.h"
 
 namespace tile {
 

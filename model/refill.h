@@ -2,7 +2,7 @@
 // What enters and what leaves the board while pieces fall: which empty
 // squares receive new pieces, which squares let a key out, and the form of
 // each new piece. Pure rules, so that the fall and the tests share them.
-#include "board/types.h"
+#include "model/types.h"
 
 namespace engine {
 class Random;
