@@ -70,6 +70,7 @@ constexpr const char* KEY_MUSIC_ON = "music_on_off";
 constexpr const char* KEY_EFFECT_ON = "effect_on_off";
 constexpr const char* KEY_MUSIC_VOLUME = "audio_bg_value";
 constexpr const char* KEY_EFFECT_VOLUME = "audio_effect_value";
+constexpr const char* KEY_LANGUAGE = "language";
 // Daily challenge and event counters.
 constexpr const char* KEY_DAILY_STARS = "dailyfightstars";
 constexpr const char* KEY_DAILY_GRADE = "dailyfightgrade";
@@ -517,6 +518,13 @@ float UserData::getEffectValue() { return store().getFloat(KEY_EFFECT_VOLUME, DE
 
 void UserData::setEffectValue(float volume) {
     store().setFloat(KEY_EFFECT_VOLUME, volume);
+    store().flush();
+}
+
+std::string UserData::getLanguageChoice() { return store().getString(KEY_LANGUAGE, ""); }
+
+void UserData::setLanguageChoice(const std::string& code) {
+    store().setString(KEY_LANGUAGE, code);
     store().flush();
 }
 

@@ -224,6 +224,10 @@ public:
     void setBGMuseicValue(float volume);
     float getEffectValue();
     void setEffectValue(float volume);
+    // The language the player chose ("en", "zh"); empty when they never
+    // chose one and the system's locale decides.
+    std::string getLanguageChoice();
+    void setLanguageChoice(const std::string& code);
 
     // --- daily challenge and event counters -------------------------------
     int getDailyFightStars();

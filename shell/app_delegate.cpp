@@ -21,6 +21,7 @@
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/intro_scene.h"
+#include "shell/language.h"
 #include "shell/main_thread_queue.h"
 #include "shell/notice_helper.h"
 #include "shell/res_path.h"
@@ -114,6 +115,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     logTimeMark("APP_START");
     profile().initUserData();
+    chooseLanguageAtLaunch(engine::Harness::getOptions().language);
     startLivesClock();
     logTimeMark("APP_END");
 

@@ -43,8 +43,15 @@ bool ResString::init() {
     return true;
 }
 
-std::string ResString::get(const std::string& key) const {
-    return engine::jsonString(_texts, key.c_str(), RES_MISSING);
+std::string ResString::get(const std::string& key) const { return get(key, getLanguage()); }
+
+std::string ResString::get(const std::string& key, Language language) const {
+    auto member = _texts.find(key);
+    if (member == _texts.end()) return RES_MISSING;
+    if (member->is_string()) return member->get<std::string>();
+    if (!member->is_object()) return RES_MISSING;
+    std::string english = engine::jsonString(*member, getLanguageCode(Language::English), RES_MISSING);
+    return engine::jsonString(*member, getLanguageCode(language), english);
 }
 
 std::string ResString::getFilled(const std::string& key, const std::string& name, const std::string& value) const {
@@ -53,4 +60,19 @@ std::string ResString::getFilled(const std::string& key, const std::string& name
     for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
         text.replace(at, token.size(), value);
     return text;
+}
+
+std::vector<std::string> ResString::getKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, texts] : _texts.items()) keys.push_back(key);
+    return keys;
+}
+
+std::vector<std::string> ResString::getKeysMissing(Language language) const {
+    std::vector<std::string> missing;
+    for (const auto& [key, texts] : _texts.items()) {
+        const char* code = getLanguageCode(language);
+        if (!texts.is_object() || engine::jsonString(texts, code, "").empty()) missing.push_back(key);
+    }
+    return missing;
 }

@@ -143,6 +143,14 @@ const std::map<std::string, ValueReader>& valueOptions() {
              o.recordPath = v;
              return std::nullopt;
          }},
+        {"--lang", [](HarnessOptions& o, const std::string& v) -> std::optional<std::string> {
+             for (const char* code : LANGUAGE_CODES)
+                 if (v == code) {
+                     o.language = v;
+                     return std::nullopt;
+                 }
+             return "--lang: '" + v + "' is not a language (en, zh)";
+         }},
     };
     return readers;
 }
@@ -370,7 +378,8 @@ std::string getDefaultProfilePath() {
 const char* getUsage() {
     return "usage: tidepool [--headless [--no-render]] [--seed N] [--clock S] [--data DIR]...\n"
            "                [--profile FILE] [--level N | --map] [--script FILE|-]\n"
-           "                [--events FILE] [--record FILE] [--timedemo]\n";
+           "                [--events FILE] [--record FILE] [--timedemo]\n"
+           "                [--lang en|zh]\n";
 }
 
 std::variant<HarnessOptions, std::string> parseHarnessOptions(const std::vector<std::string>& args) {

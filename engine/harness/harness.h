@@ -42,8 +42,14 @@ struct HarnessOptions {
     std::string eventsPath;
     std::string recordPath;
     bool timedemo = false;
+    // The language of the run's texts, one of LANGUAGE_CODES; empty: the
+    // game's own choice (the profile's, else the locale's).
+    std::string language;
     bool help = false;
 };
+
+// The languages `--lang` accepts: English and Simplified Chinese.
+inline constexpr const char* LANGUAGE_CODES[] = {"en", "zh"};
 
 // The options of `args` (argv without the program name), or the message
 // saying what is wrong with them. Files are not looked at here.

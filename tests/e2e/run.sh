@@ -35,8 +35,11 @@ fi
 TIDEPOOL=$(realpath "$1")
 TEST_FILE=$(realpath "$2")
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# Local time marks and dates read the same on every machine.
-export TZ=UTC
+# Local time marks and dates read the same on every machine, and so do the
+# texts: English, unless a test names a language (`play --lang zh`, or a
+# locale: `LANG=zh_CN.UTF-8 play`).
+export TZ=UTC LANG=C.UTF-8
+unset LC_ALL LC_MESSAGES
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tidepool-e2e.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT

@@ -15,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ResPath::purge();
     } else {
         ResString::purge();
-        if (const ResString* strings = ResString::getInstance())
-            for (const char* key : {"nots_gold", "nots_assessment", "nots_num", "nots_1", ""}) (void)strings->get(key);
+        if (const ResString* strings = ResString::getInstance()) {
+            for (const char* key : {"nots_gold", "nots_assessment", "nots_num", "nots_1", ""})
+                for (Language language : LANGUAGES) (void)strings->get(key, language);
+            for (Language language : LANGUAGES) (void)strings->getKeysMissing(language);
+        }
         ResString::purge();
     }
     return 0;

@@ -87,7 +87,7 @@ TEST(Clock, APinnedVirtualClockReadsWholeSecondsAfterWholeSecondsOfFrames) {
 TEST(HarnessOptions, ReadsEveryOption) {
     auto parsed = parseHarnessOptions(words(
         "--headless --no-render --seed -7 --clock 1700000000.5 --data a --data=b --profile p.db "
-        "--level 12 --script s.txt --events e.log --record r.txt --timedemo"));
+        "--level 12 --script s.txt --events e.log --record r.txt --timedemo --lang zh"));
     ASSERT_TRUE(std::holds_alternative<HarnessOptions>(parsed)) << std::get<std::string>(parsed);
     const auto& o = std::get<HarnessOptions>(parsed);
     EXPECT_TRUE(o.headless);
@@ -102,6 +102,7 @@ TEST(HarnessOptions, ReadsEveryOption) {
     EXPECT_EQ(o.eventsPath, "e.log");
     EXPECT_EQ(o.recordPath, "r.txt");
     EXPECT_TRUE(o.timedemo);
+    EXPECT_EQ(o.language, "zh");
 }
 
 TEST(HarnessOptions, DefaultsToAWindowAtTheIntroWithTheUsersProfile) {
@@ -113,6 +114,7 @@ TEST(HarnessOptions, DefaultsToAWindowAtTheIntroWithTheUsersProfile) {
     EXPECT_FALSE(o.headless);
     EXPECT_TRUE(o.render);
     EXPECT_FALSE(o.seed || o.clockStart || o.level || o.map);
+    EXPECT_EQ(o.language, "");
     EXPECT_EQ(o.profilePath, "/tmp/xdg-test/tidepool/profile.db");
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", "/home/someone", 1);
@@ -133,6 +135,9 @@ TEST(HarnessOptions, RejectsWhatItCannotRun) {
         {"--no-render", "--no-render needs --headless"},
         {"--level 3 --map", "--level and --map cannot be used together"},
         {"--headless=yes", "unknown option '--headless=yes' (see --help)"},
+        {"--lang fr", "--lang: 'fr' is not a language (en, zh)"},
+        {"--lang zh_CN", "--lang: 'zh_CN' is not a language (en, zh)"},
+        {"--lang=", "--lang: '' is not a language (en, zh)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

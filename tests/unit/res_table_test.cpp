@@ -49,4 +49,39 @@ TEST_F(ResTableTest, StringsAnswerTextsAndTempForEverythingElse) {
         EXPECT_EQ(strings->get(c.key), c.text) << c.key;
 }
 
+TEST_F(ResTableTest, StringsAnswerTheTextOfTheLanguageAskedOrShown) {
+    writeData("strings.json", R"({
+        "both": {"en": "Not enough coins", "zh": "\u91d1\u5e01\u4e0d\u8db3"},
+        "english_only": {"en": "Play"},
+        "chinese_only": {"zh": "\u5f00\u59cb"},
+        "plain": "OK",
+        "wrong_kinds": {"en": 5, "zh": ["a"]},
+        "empty": {}
+    })");
+    const ResString* strings = ResString::getInstance();
+    struct Case { const char* key; const char* english; const char* chinese; };
+    const Case cases[] = {
+        {"both", "Not enough coins", "\xe9\x87\x91\xe5\xb8\x81\xe4\xb8\x8d\xe8\xb6\xb3"},
+        {"english_only", "Play", "Play"},
+        {"chinese_only", "temp", "\xe5\xbc\x80\xe5\xa7\x8b"},
+        {"plain", "OK", "OK"},
+        {"wrong_kinds", "temp", "temp"},
+        {"empty", "temp", "temp"},
+        {"missing", "temp", "temp"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(strings->get(c.key, Language::English), c.english) << c.key;
+        EXPECT_EQ(strings->get(c.key, Language::Chinese), c.chinese) << c.key;
+    }
+    setLanguage(Language::Chinese);
+    EXPECT_EQ(strings->get("both"), strings->get("both", Language::Chinese));
+    setLanguage(Language::English);
+    EXPECT_EQ(strings->get("both"), "Not enough coins");
+    // Only a texts object with a non-empty text of its own counts as having the language.
+    EXPECT_EQ(strings->getKeysMissing(Language::Chinese),
+              (std::vector<std::string>{"empty", "english_only", "plain", "wrong_kinds"}));
+    EXPECT_EQ(strings->getKeysMissing(Language::English),
+              (std::vector<std::string>{"chinese_only", "empty", "plain", "wrong_kinds"}));
+}
+
 }  // namespace

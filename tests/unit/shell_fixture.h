@@ -15,6 +15,7 @@
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/res_path.h"
+#include "shell/language.h"
 #include "shell/res_string.h"
 
 class ShellTest : public ::testing::Test {
@@ -43,6 +44,7 @@ protected:
         ResPath::purge();
         ResString::purge();
         UserData::purgeUserData();
+        setLanguage(Language::English);
     }
     static engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
     static UserData& profile() { return *UserData::getInstance(); }

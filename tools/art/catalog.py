@@ -68,9 +68,8 @@ def modules():
     import pictures
     import pieces
     import popups
-    import texts
     import ui
-    return [pieces, board, board_marks, effects, objects, ui, end_screens, guide, hud, mapart, numbers_fonts, pictures, popups, texts, particles, armatures]
+    return [pieces, board, board_marks, effects, objects, ui, end_screens, guide, hud, mapart, numbers_fonts, pictures, popups, particles, armatures]
 
 
 def collect():

@@ -28,6 +28,7 @@
 #include "model/rules.h"
 #include "model/tile_code.h"
 #include "engine/core/files.h"
+#include "tools/data_folders.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
@@ -536,11 +537,6 @@ void checkEntry(EntryContext e, const Json& script) {
     }
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: tidepool_guide_check [--data DIR]...\n");
-    return 2;
-}
-
 void loadSheets() {
     std::optional<Json> list = engine::readJsonFile(RESOURCE_LIST);
     if (!list || !list->contains("path") || !(*list)["path"].is_array()) return;
@@ -551,19 +547,7 @@ void loadSheets() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> folders;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) folders.push_back(argv[++i]);
-        else return usage();
-    }
-    for (const std::string& folder : folders)
-        if (!std::filesystem::is_directory(folder)) {
-            std::fprintf(stderr, "no such folder: %s\n", folder.c_str());
-            return 2;
-        }
-    folders.push_back(engine::FileUtils::findShippedDataFolder());
-    engine::FileUtils::getInstance().setSearchPaths(folders);
+    if (!useDataFolderOptions(argc, argv, "usage: tidepool_guide_check [--data DIR]...\n")) return 2;
     engine::setLogSink([](const std::string&) {});
     loadSheets();
 

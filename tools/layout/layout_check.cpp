@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/files.h"
+#include "tools/data_folders.h"
 #include "engine/core/json.h"
 #include "engine/core/ref.h"
 #include "engine/render/sprite_frame.h"
@@ -94,13 +95,7 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
-    for (const std::string& folder : folders)
-        if (!std::filesystem::is_directory(folder)) {
-            std::fprintf(stderr, "no such folder: %s\n", folder.c_str());
-            return 2;
-        }
-    folders.push_back(engine::FileUtils::findShippedDataFolder());
-    engine::FileUtils::getInstance().setSearchPaths(folders);
+    if (!useDataFolders(folders)) return 2;
 
     int problems = loadSheets(sheets);
     if (files.empty()) files = findLayouts();

@@ -1,0 +1,65 @@
+#include "shell/language.h"
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "profile/user_data.h"
+
+namespace {
+
+constexpr const char* CHINESE_LOCALE = "zh";
+
+std::optional<Language> s_language;
+
+bool isSet(const char* value) { return value && *value; }
+
+}  // namespace
+
+const char* getLanguageCode(Language language) { return language == Language::Chinese ? "zh" : "en"; }
+
+std::optional<Language> parseLanguageCode(const std::string& code) {
+    for (Language language : LANGUAGES)
+        if (code == getLanguageCode(language)) return language;
+    return std::nullopt;
+}
+
+Language getLocaleLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
+    const char* locale = isSet(lcAll) ? lcAll : isSet(lcMessages) ? lcMessages : lang;
+    if (!isSet(locale)) return Language::English;
+    // The language part ends at the territory, the code set or the modifier.
+    std::string name(locale);
+    name = name.substr(0, name.find_first_of("_.@"));
+    return name == CHINESE_LOCALE ? Language::Chinese : Language::English;
+}
+
+Language getSystemLanguage() {
+    return getLocaleLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+Language chooseLanguage(std::optional<Language> commandLine, std::optional<Language> stored, Language system) {
+    if (commandLine) return *commandLine;
+    if (stored) return *stored;
+    return system;
+}
+
+Language getLanguage() {
+    if (!s_language) s_language = getSystemLanguage();
+    return *s_language;
+}
+
+void setLanguage(Language language) { s_language = language; }
+
+void chooseLanguageAtLaunch(const std::string& commandLine) {
+    std::optional<Language> stored = parseLanguageCode(UserData::getInstance()->getLanguageChoice());
+    setLanguage(chooseLanguage(parseLanguageCode(commandLine), stored, getSystemLanguage()));
+    engine::log("language: %s", getLanguageCode(getLanguage()));
+}
+
+void setPlayerLanguage(Language language) {
+    UserData::getInstance()->setLanguageChoice(getLanguageCode(language));
+    setLanguage(language);
+}
+
+Language getOtherLanguage(Language language) {
+    return language == Language::Chinese ? Language::English : Language::Chinese;
+}
