@@ -61,6 +61,8 @@ public:
     static GameMenuLayer* create();
     ~GameMenuLayer() override;
     bool init() override;
+    void onEnter() override;
+    void onExit() override;
 
     void registerEvent();
 
@@ -127,8 +129,19 @@ public:
     void propSwapCallback(engine::Ref* sender, engine::CheckBox::EventType type);
     void propConvertCallback(engine::Ref* sender, engine::CheckBox::EventType type);
     // A missing prop bought with coins (purchase code: the prop menu's
-    // slot order), or the refusal when coins are short.
-    void showBuyProp(engine::CheckBox* button, int purchaseCode);
+    // slot order), or the refusal when coins are short. True when bought.
+    bool showBuyProp(engine::CheckBox* button, int purchaseCode);
+    // The first tap on a prop with none in stock: its price shows at its
+    // button for PRICE_OFFER_SECONDS, or the refusal when coins are short.
+    // Nothing is paid; a second tap on the same button buys it.
+    void offerProp(size_t slot);
+    // The offer taken back: its price goes, the next tap offers again.
+    void withdrawPropOffer();
+    // The slot whose price is offered, or prop_menu::NO_SLOT.
+    int getOfferedProp() const { return _offeredSlot; }
+    static constexpr float PRICE_OFFER_SECONDS = 3.0f;
+    // The name of the price shown while a prop is offered.
+    static constexpr const char* PRICE_OFFER_NAME = "price_offer";
     // The coins paid now; a coin flies to `target` and the prop of the
     // arrival code shows that it came.
     void subCoin(int arrivalCode, int cost, Point2 target);
@@ -226,6 +239,11 @@ private:
         int perLevel = 0;
     };
     void onBoardPropButton(size_t slot, engine::CheckBox::EventType type);
+    // A tap on a prop with none in stock: the first offers it, the second
+    // on the same button buys it. True when the prop is now in stock.
+    bool offerOrBuyProp(size_t slot);
+    // The price and a coin at the button, added to its parent.
+    engine::Node* addPriceTag(engine::CheckBox* button, int price);
     void requestBoardProp(size_t slot, int request);
     void readPropStocks(size_t slot);
     // One prop of the slot paid from its stocks, the per-level one first,
@@ -278,4 +296,8 @@ private:
     bool _swapFree = true;
     bool _convertFree = true;
     int _guideStepsTaken = 0;
+    int _offeredSlot = prop_menu::NO_SLOT;
+    engine::RefPtr<engine::Node> _offerTag;
+    // Takes the offer back on any touch but one on the offered button.
+    engine::RefPtr<engine::EventListenerTouchOneByOne> _offerListener;
 };

@@ -4,6 +4,11 @@
 // add-moves prop acting at once, buying a missing prop with coins, and the
 // props that gift pieces release flying to their buttons.
 //
+// A prop with none in stock is bought in two taps: the first shows its
+// price at the button, the second on the same button within
+// PRICE_OFFER_SECONDS pays and arms it (add moves acts at once). Any other
+// touch, or the time running out, takes the offer back.
+//
 // Every change of coins and stocks is one group of the profile: a purchase
 // lands coins and prop together, a use lands the stock paid and the use
 // counted together, so that a kill at any moment leaves a profile that adds
@@ -69,6 +74,10 @@ constexpr float GIFT_FLIGHT_EASE = 3;
 constexpr float GIFT_SHRINK_TIME = 0.5f;
 constexpr float GIFT_BURST = 2;
 constexpr float GIFT_BURST_TIME = 0.2f;
+
+constexpr const char* OFFER_TIMEOUT_KEY = "price_offer_timeout";
+// Before every other touch listener, so that it sees each touch first.
+constexpr int OFFER_TOUCH_PRIORITY = -10;
 
 constexpr const char* SHORT_OF_COINS_TITLE = "道具不足";
 constexpr Point2 SCREEN_CENTRE{240, 400};
@@ -203,8 +212,8 @@ void GameMenuLayer::onBoardPropButton(size_t slot, CheckBox::EventType type) {
         return;
     }
     if (_props[slot].permanent + _props[slot].perLevel < 1) {
-        showBuyProp(_props[slot].button, slots()[slot].purchaseCode);
-        return;
+        if (!offerOrBuyProp(slot)) return;
+        if (_props[slot].button) _props[slot].button->setSelected(true);
     }
     propGuideHook();
     _propReady = false;
@@ -222,10 +231,7 @@ void GameMenuLayer::propAddCallback(Ref*, CheckBox::EventType type) {
         return;
     }
     CheckBox* button = _props[slot].button;
-    if (_props[slot].permanent + _props[slot].perLevel < 1) {
-        showBuyProp(button, slots()[slot].purchaseCode);
-        return;
-    }
+    if (_props[slot].permanent + _props[slot].perLevel < 1 && !offerOrBuyProp(slot)) return;
     propGuideHook();
     playButtonSound();
     EventDispatcher::getInstance().dispatchCustomEvent("event_prop_add", this);
@@ -293,21 +299,87 @@ void GameMenuLayer::onEventPropDone(EventCustom*) {
 
 // --- buying with coins --------------------------------------------------------------------
 
-void GameMenuLayer::showBuyProp(CheckBox* button, int purchaseCode) {
+bool GameMenuLayer::offerOrBuyProp(size_t slot) {
+    if (_offeredSlot != int(slot)) {
+        offerProp(slot);
+        return false;
+    }
+    withdrawPropOffer();
+    if (!showBuyProp(_props[slot].button, slots()[slot].purchaseCode)) return false;
+    readPropStocks(slot);
+    return _props[slot].permanent + _props[slot].perLevel > 0;
+}
+
+void GameMenuLayer::offerProp(size_t slot) {
+    withdrawPropOffer();
+    unselectProp(slot);
+    int price = UserData::getInstance()->getPropPrice(slots()[slot].kind);
+    if (UserData::getInstance()->getCoin() < price) {
+        showCoinBuZu();
+        return;
+    }
+    playButtonSound();
+    _offeredSlot = int(slot);
+    _offerTag = addPriceTag(_props[slot].button, price);
+    scheduleOnce([this](float) { withdrawPropOffer(); }, PRICE_OFFER_SECONDS, OFFER_TIMEOUT_KEY);
+}
+
+void GameMenuLayer::withdrawPropOffer() {
+    if (_offeredSlot == prop_menu::NO_SLOT) return;
+    _offeredSlot = prop_menu::NO_SLOT;
+    unschedule(OFFER_TIMEOUT_KEY);
+    if (_offerTag) _offerTag->removeFromParent();
+    _offerTag.reset();
+}
+
+void GameMenuLayer::onEnter() {
+    BaseLayer::onEnter();
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* touch, Event*) {
+        if (_offeredSlot == prop_menu::NO_SLOT) return false;
+        CheckBox* offered = _props[size_t(_offeredSlot)].button;
+        if (!offered || !offered->hitTest(touch->getLocation())) withdrawPropOffer();
+        return false;
+    };
+    _offerListener = listener;
+    EventDispatcher::getInstance().addEventListenerWithFixedPriority(listener, OFFER_TOUCH_PRIORITY);
+}
+
+void GameMenuLayer::onExit() {
+    withdrawPropOffer();
+    if (_offerListener) EventDispatcher::getInstance().removeEventListener(_offerListener.get());
+    _offerListener.reset();
+    BaseLayer::onExit();
+}
+
+bool GameMenuLayer::showBuyProp(CheckBox* button, int purchaseCode) {
     int index = prop_menu::slotOfPurchase(purchaseCode);
-    if (index == prop_menu::NO_SLOT) return;
+    if (index == prop_menu::NO_SLOT) return false;
     size_t slot = size_t(index);
     unselectProp(slot);
     UserData* profile = UserData::getInstance();
     int price = profile->getPropPrice(slots()[slot].kind);
     if (profile->getCoin() < price) {
         showCoinBuZu();
-        return;
+        return false;
     }
     ImageView* picture = _props[slot].picture;
     Point2 target = picture ? worldOrigin(picture) : _coinIconPosition;
+    int coinsBefore = profile->getCoin();
     subCoin(slots()[slot].arrivalCode, price, target);
-    if (!button || !button->getParent()) return;
+    bool paid = profile->getCoin() != coinsBefore;
+    if (paid && button && button->getParent()) {
+        addPriceTag(button, price)->runAction(
+            Sequence::create(DelayTime::create(PRICE_WAIT), FadeOut::create(PRICE_FADE), RemoveSelf::create()));
+    }
+    return paid;
+}
+
+Node* GameMenuLayer::addPriceTag(CheckBox* button, int price) {
+    auto* tag = Node::create();
+    tag->setName(PRICE_OFFER_NAME);
+    tag->setCascadeOpacityEnabled(true);
+    if (!button || !button->getParent()) return tag;
     auto* priceLabel = LabelAtlas::create(std::to_string(price), PRICE_FONT, PRICE_GLYPH_W, PRICE_GLYPH_H, '0');
     priceLabel->setAnchorPoint({1, 0.5f});
     Point2 at = button->getPosition() + Vec2(0, PRICE_RISE);
@@ -318,11 +390,10 @@ void GameMenuLayer::showBuyProp(CheckBox* button, int purchaseCode) {
     priceLabel->setPosition(at);
     Sprite* coin = Sprite::createWithSpriteFrameName(PRICE_COIN);
     coin->setPosition(at + Vec2(coin->getContentSize().width, 0));
-    for (Node* shown : {static_cast<Node*>(priceLabel), static_cast<Node*>(coin)}) {
-        button->getParent()->addChild(shown);
-        shown->runAction(
-            Sequence::create(DelayTime::create(PRICE_WAIT), FadeOut::create(PRICE_FADE), RemoveSelf::create()));
-    }
+    tag->addChild(priceLabel);
+    tag->addChild(coin);
+    button->getParent()->addChild(tag);
+    return tag;
 }
 
 void GameMenuLayer::showCoinBuZu() { showMessageBox(SHORT_OF_COINS_TITLE, ""); }

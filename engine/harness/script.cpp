@@ -261,13 +261,17 @@ bool LineParser::parseSet() {
 
 bool LineParser::parseAutoplay() {
     _command.kind = Kind::Autoplay;
-    if (!expectArguments(1, 2, "autoplay MOVES [SECONDS]")) return false;
+    if (!expectArguments(1, 3, "autoplay MOVES [SECONDS [judge|casual]]")) return false;
     auto moves = parseInteger(argument(0));
     if (!moves || *moves < 0 || *moves > INT32_MAX)
         return fail("'" + argument(0) + "' is not a number of moves");
     _command.moves = int(*moves);
     _command.frames = secondsToFrames(DEFAULT_AUTOPLAY_SECONDS);
-    return argumentCount() == 1 || readSeconds(1, false, &_command.frames);
+    if (argumentCount() > 1 && !readSeconds(1, false, &_command.frames)) return false;
+    if (argumentCount() < 3 || argument(2) == "judge") return true;
+    if (argument(2) != "casual") return fail("'" + argument(2) + "' is not a player (judge or casual)");
+    _command.player = AutoplayPlayer::Casual;
+    return true;
 }
 
 bool LineParser::parseFileCommand(Kind kind, size_t wordsBeforeFile) {

@@ -14,6 +14,10 @@
 
 namespace engine {
 
+// Who `autoplay` plays as: the judge, who takes one of the best moves, or a
+// casual player, who often takes another (pickCasualMove).
+enum class AutoplayPlayer { Judge, Casual };
+
 struct ScriptCommand {
     enum class Kind {
         Wait, Until, Input, Press, Background, Foreground, Set, Autoplay,
@@ -25,8 +29,9 @@ struct ScriptCommand {
     std::string text;
     // Wait: the frames to run. Until, Autoplay: the frames to give up after.
     long long frames = 0;
-    // Autoplay: the moves to play.
+    // Autoplay: the moves to play, and as whom.
     int moves = 0;
+    AutoplayPlayer player = AutoplayPlayer::Judge;
     // Until: the event. Press: the node. Set: the key. Screenshot, dumps: the file.
     std::string name;
     // Input: delivered at the starts of successive frames.

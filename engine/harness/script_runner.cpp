@@ -55,6 +55,11 @@ const SquareMove& pickAutoplayMove(const std::vector<SquareMove>& moves, Random&
     return moves[random.pick(at)];
 }
 
+const SquareMove& pickCasualMove(const std::vector<SquareMove>& moves, Random& random) {
+    if (random.random01() < CASUAL_MISS_SHARE) return random.pick(moves);
+    return pickAutoplayMove(moves, random);
+}
+
 void ScriptRunner::seedAutoplay(uint64_t seed) { _autoplayRandom.seed(getAutoplaySeed(seed)); }
 
 std::optional<ScriptError> ScriptRunner::run(const Script& script) {
@@ -185,7 +190,9 @@ bool ScriptRunner::autoplay(const ScriptCommand& command, std::string* error) {
         if (!_app.hasPendingInput() && hooks.isAcceptingTouches()) {
             std::vector<SquareMove> moves = hooks.getPossibleMoves();
             if (!moves.empty()) {
-                const SquareMove move = pickAutoplayMove(moves, _autoplayRandom);
+                const SquareMove move = command.player == AutoplayPlayer::Casual
+                                            ? pickCasualMove(moves, _autoplayRandom)
+                                            : pickAutoplayMove(moves, _autoplayRandom);
                 if (!queueInputs(makeSquareSwipe(move.fromX, move.fromY, directionOf(move)), "autoplay", error))
                     return false;
                 // Delivers the touch's end: the board has taken the move

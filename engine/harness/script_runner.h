@@ -26,6 +26,16 @@ uint64_t getAutoplaySeed(uint64_t runSeed);
 // AUTOPLAY_MARGIN of the best value. `moves` is not empty.
 const SquareMove& pickAutoplayMove(const std::vector<SquareMove>& moves, Random& random);
 
+// The share of moves in which the casual player misses the best: it sees
+// every move that makes a line, but in four turns of five it takes the first
+// that catches its eye (any of them, evenly) and looks no further. So set,
+// it loses the early levels that a first playtest found walls (7, 9, 10)
+// about as often as that person did, where the judge wins them.
+inline constexpr float CASUAL_MISS_SHARE = 0.8f;
+// The casual player's move: one of all `moves` evenly, in CASUAL_MISS_SHARE
+// of the draws, else the judge's (pickAutoplayMove). Not empty.
+const SquareMove& pickCasualMove(const std::vector<SquareMove>& moves, Random& random);
+
 class ScriptRunner {
 public:
     explicit ScriptRunner(Application& app) : _app(app) {}

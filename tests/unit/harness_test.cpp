@@ -197,6 +197,9 @@ TEST(Script, ReadsEachCommand) {
         EXPECT_EQ(command.name, c.name);
     }
     EXPECT_EQ(parseOne("autoplay 3").moves, 3);
+    EXPECT_EQ(parseOne("autoplay 3").player, AutoplayPlayer::Judge);
+    EXPECT_EQ(parseOne("autoplay 3 10 judge").player, AutoplayPlayer::Judge);
+    EXPECT_EQ(parseOne("autoplay 3 10 casual").player, AutoplayPlayer::Casual);
 }
 
 TEST(Script, SetKeepsTheValueInItsType) {
@@ -297,6 +300,7 @@ TEST(Script, ReportsTheFirstWrongLine) {
         {"set volume f loud", "script:1: set: 'loud' is not a number"},
         {"set coin", "script:1: set: expected set KEY TYPE VALUE"},
         {"autoplay -1", "script:1: autoplay: '-1' is not a number of moves"},
+        {"autoplay 3 10 expert", "script:1: autoplay: 'expert' is not a player (judge or casual)"},
         {"screenshot", "script:1: screenshot: expected a file name"},
         {"dump map m.json", "script:1: dump: 'map' cannot be dumped (board, profile or scene)"},
         {"dump scene", "script:1: dump: expected a file name"},
@@ -422,6 +426,26 @@ TEST(Autoplay, ChoosesEvenlyAmongTheMovesNearTheBest) {
     }
     EXPECT_EQ(picked[0] + picked[3] + picked[4], 0);
     for (size_t i : {1u, 2u, 5u}) EXPECT_GT(picked[i], 70) << i;
+}
+
+// The casual player takes a poor move now and then, the best ones more
+// often than any other, and repeats itself for the same seed.
+TEST(Autoplay, TheCasualPlayerOftenMissesTheBest) {
+    const std::vector<SquareMove> moves{{0, 0, 1, 0, 0}, {1, 1, 1, 2, 0}, {2, 2, 3, 2, 0}, {3, 3, 3, 4, 50}};
+    Random random, again;
+    random.seed(5);
+    again.seed(5);
+    const int draws = 4000;
+    std::vector<int> picked(moves.size());
+    for (int i = 0; i < draws; ++i) {
+        const SquareMove& m = pickCasualMove(moves, random);
+        EXPECT_EQ(&m, &pickCasualMove(moves, again));
+        ++picked[size_t(&m - moves.data())];
+    }
+    // The best: always when not missing, and its even share of the misses.
+    const double best = 1 - CASUAL_MISS_SHARE + CASUAL_MISS_SHARE / moves.size();
+    EXPECT_NEAR(picked[3] / double(draws), best, 0.03);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(picked[i] / double(draws), CASUAL_MISS_SHARE / moves.size(), 0.03);
 }
 
 }  // namespace

@@ -4,6 +4,13 @@
     tools/levels/balance.py [--seeds N] [--levels A-B] [--jobs J]
                             [--out DIR] [--stars] [--binary PATH]
 
+Each level is played by two players, each with every seed: the judge (the
+autoplayer, which takes one of the best moves) and a casual player, who in
+four turns of five takes any move that makes a line instead (`autoplay ...
+casual`: a person who often misses the best move). The casual player must
+win each of levels 1 to 10 in 80% of its runs and none of 1 to 30 below 30%. The casual player's
+columns in the CSV begin with casual_, and the plot shows both.
+
 Each run is the game itself, headless and without drawing: level N started
 directly (its tutorials marked done), the task popup tapped away, then
 `autoplay` until the level ends, and the ending let run to its result. From
@@ -64,17 +71,20 @@ def profile_script(level_no):
     return "".join(f"set guide_{n} b true\n" for n in (level_no, level_no + 1000)) + "quit\n"
 
 
-def play_script():
-    return "\n".join(["wait 0.5", "tap 240 60", f"autoplay {MOVES} {IDLE_SECONDS}", f"wait {ENDING_SECONDS}",
+PLAYERS = ("judge", "casual")
+
+
+def play_script(player):
+    return "\n".join(["wait 0.5", "tap 240 60", f"autoplay {MOVES} {IDLE_SECONDS} {player}", f"wait {ENDING_SECONDS}",
                       "dump profile profile.json", "quit"]) + "\n"
 
 
-def play(binary, level_no, seed):
+def play(binary, level_no, seed, player="judge"):
     """One autoplayed run: a dict of what it gave."""
     with tempfile.TemporaryDirectory(prefix="tidepool-balance-") as work:
         work = pathlib.Path(work)
         (work / "profile.txt").write_text(profile_script(level_no))
-        (work / "script.txt").write_text(play_script())
+        (work / "script.txt").write_text(play_script(player))
         common = [binary, "--headless", "--no-render", "--seed", str(seed), "--clock", str(CLOCK),
                   "--profile", str(work / "profile.db")]
         subprocess.run(common + ["--script", str(work / "profile.txt")], cwd=work, capture_output=True,
@@ -105,11 +115,22 @@ def play(binary, level_no, seed):
         if m:
             task_score += int(m.group(1))
     return {
-        "level": level_no, "seed": seed, "won": won is not None, "lost": lost, "stars": won or 0,
+        "level": level_no, "seed": seed, "player": player, "won": won is not None, "lost": lost, "stars": won or 0,
         "moves": log.count(MOVE_DONE), "score": int(profile.get("level_score", 0)) if won is not None else 0, "task_score": task_score,
         "coins": int(profile.get("coin", 0)), "seconds": seconds, "stall": stall,
         "error": "" if status in (0,) else stderr.strip().splitlines()[-1:] or [f"status {status}"],
     }
+
+
+# What the casual player's report keeps, and the share of its runs it must
+# win: every early level is a near-sure win for a person, none of the first
+# thirty a wall.
+CASUAL_COLUMNS = ("win_rate", "moves_used", "stars", "stalls")
+CASUAL_GOALS = ((10, 0.8), (30, 0.3))
+
+
+def casual_goal(level_no):
+    return next((share for last, share in CASUAL_GOALS if level_no <= last), 0)
 
 
 def summarise(runs):
@@ -129,7 +150,7 @@ def summarise(runs):
 
 def plot(rows, out, gates, bosses):
     from PIL import Image, ImageDraw, ImageFont
-    width, height, left, bottom, top = 1200, 520, 60, 50, 40
+    width, height, left, bottom, top = 1200, 520, 60, 50, 44
     image = Image.new("RGB", (width, height), (250, 250, 252))
     draw = ImageDraw.Draw(image)
     try:
@@ -152,6 +173,11 @@ def plot(rows, out, gates, bosses):
         x = xy(b, 0)[0]
         draw.line([(x, top), (x, top + plot_h)], fill=(230, 150, 60))
     colours = {"moves": (40, 90, 200), "time": (30, 160, 90), "bomb": (200, 60, 60), "boss": (230, 130, 20)}
+    casual = [xy(r["level"], r["casual_win_rate"]) for r in rows]
+    if len(casual) > 1:
+        draw.line(casual, fill=(190, 120, 200), width=2)
+    for r, (x, y) in zip(rows, casual):
+        draw.rectangle([x - 3, y - 3, x + 3, y + 3], outline=colours.get(r["mode"], (0, 0, 0)))
     points = [xy(r["level"], r["win_rate"]) for r in rows]
     if len(points) > 1:
         draw.line(points, fill=(150, 150, 160), width=1)
@@ -161,8 +187,9 @@ def plot(rows, out, gates, bosses):
     for level in range(10, last + 1, 10):
         x = xy(level, 0)[0]
         draw.text((x - 8, top + plot_h + 8), str(level), fill=(60, 60, 70), font=font)
-    draw.text((left, 12), "Autoplayer win rate by level (blue lines: gates, orange: bosses)", fill=(20, 20, 30),
-              font=font)
+    draw.text((left, 4), "Win rate by level: judge (dots, grey line), casual player (squares, purple line)",
+              fill=(20, 20, 30), font=font)
+    draw.text((left, 20), "blue lines: gates, orange: bosses", fill=(20, 20, 30), font=font)
     legend_x = width - 380
     for i, (mode, c) in enumerate(colours.items()):
         draw.ellipse([legend_x + i * 90, 14, legend_x + i * 90 + 8, 22], fill=c)
@@ -204,16 +231,19 @@ def main(argv):
         lo, hi = int(a), int(b or a)
         paths = [p for p in paths if lo <= level_number(p) <= hi]
     mapdata = json.loads((ROOT / "data" / "map" / "mapdata.json").read_text())
-    jobs = [(level_number(p), seed) for p in paths for seed in range(1, args.seeds + 1)]
-    runs = {}
+    jobs = [(level_number(p), seed, player) for p in paths for seed in range(1, args.seeds + 1) for player in PLAYERS]
+    by_player = {player: {} for player in PLAYERS}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         for result in pool.map(lambda job: play(args.binary, *job), jobs):
-            runs.setdefault(result["level"], []).append(result)
+            by_player[result["player"]].setdefault(result["level"], []).append(result)
+    runs = by_player["judge"]
     rows = []
     for p in paths:
         n = level_number(p)
         level = lv.read_level(p)
         row = {"level": n, "mode": level.mode, "moves": level.move_limit, **summarise(runs[n])}
+        casual = summarise(by_player["casual"][n])
+        row.update({"casual_" + key: casual[key] for key in CASUAL_COLUMNS})
         rows.append(row)
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
@@ -222,10 +252,13 @@ def main(argv):
         writer.writeheader()
         writer.writerows(rows)
     plot(rows, out / "balance.png", mapdata.get("locklvs", []), mapdata.get("bosslvs", []))
-    failing = [r for r in rows if r["win_rate"] < MIN_WIN_RATE or r["stalls"]]
+    failing = [r for r in rows if r["win_rate"] < MIN_WIN_RATE or r["stalls"] or r["casual_stalls"]
+               or r["casual_win_rate"] < casual_goal(r["level"])]
     for r in failing:
-        print(f"level {r['level']} ({r['mode']}): won {r['win_rate']:.0%} of {r['runs']}, stalls {r['stalls']}")
-    print(f"{len(rows)} levels, {len(jobs)} runs; {len(failing)} below {MIN_WIN_RATE:.0%} or stalled; "
+        print(f"level {r['level']} ({r['mode']}): won {r['win_rate']:.0%} of {r['runs']}, stalls {r['stalls']}; "
+              f"casual won {r['casual_win_rate']:.0%} (goal {casual_goal(r['level']):.0%}), "
+              f"stalls {r['casual_stalls']}")
+    print(f"{len(rows)} levels, {len(jobs)} runs; {len(failing)} below their goals or stalled; "
           f"report in {out}")
     if args.stars:
         targets = json.loads(TARGETS.read_text()) if TARGETS.exists() else {}
