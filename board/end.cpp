@@ -4,8 +4,7 @@
 // specials that this makes, and reports the end code; and the board's part
 // of the hand-over to the victory screen.
 //
-// States: 0 playing, 1 set off all specials, 2 convert the moves left, 3
-// final clean-up of specials, 4 finished (code 4), 5 stopped (code 5). The
+// Its states are the level's end codes (model/level_end.h), in order. The
 // game-over flag, the conversion-started flag and the final report are
 // one-way for the rest of the level.
 #include "board/game_layer.h"
@@ -23,15 +22,6 @@
 using namespace engine;
 
 namespace {
-
-enum GameOverState : int {
-    STATE_PLAYING = 0,
-    STATE_SPECIALS = 1,
-    STATE_CONVERT = 2,
-    STATE_CLEAN_UP = 3,
-    STATE_FINISHED = 4,
-    STATE_STOPPED = 5,
-};
 
 constexpr const char* BUBBLE_FRAME = "qipao_blue.png";
 constexpr Vec2 BUBBLE_START{420, 710};
@@ -73,7 +63,7 @@ void GameLayer::onEventGameover(EventCustom* event) {
     _gameOverState = event->getIntValue();
     if (_gameOver) return;
     _gameOver = true;
-    if (_gameOverState == STATE_SPECIALS) speedUpEnding(1);
+    if (_gameOverState == level_end::SPECIALS) speedUpEnding(1);
     // A busy board ends its cascade first: that settle check sees the flag.
     if (_touchEnabled && !_crushInProgress) {
         cleanCombo();
@@ -84,17 +74,17 @@ void GameLayer::onEventGameover(EventCustom* event) {
 void GameLayer::gameOverAction() {
     if (_gameOverActionStarted) return;
     switch (_gameOverState) {
-        case STATE_SPECIALS:
+        case level_end::SPECIALS:
             crushAllSpecial();
-            _gameOverState = STATE_CONVERT;
+            _gameOverState = level_end::CONVERT;
             // Their waves end in a settle check, which comes back here.
             if (_crushedCount > 0) return;
             gameOverAction();
             return;
-        case STATE_CONVERT:
+        case level_end::CONVERT:
             if (!_conversionStarted) {
                 if (getSpecialCellNum() > 0) {
-                    _gameOverState = STATE_SPECIALS;
+                    _gameOverState = level_end::SPECIALS;
                     crushAllSpecial();
                     return;
                 }
@@ -109,25 +99,25 @@ void GameLayer::gameOverAction() {
             }
             // The bubbles are flying or the cans have not reported yet.
             if (_hasPhysicsPiece || _stepsLeft > 0) return;
-            _gameOverState = STATE_CLEAN_UP;
+            _gameOverState = level_end::CLEAN_UP;
             gameOverAction();
             return;
-        case STATE_CLEAN_UP:
+        case level_end::CLEAN_UP:
             crushAllSpecial();
             if (getSpecialCellNum() > 0) return;
-            _gameOverState = STATE_FINISHED;
+            _gameOverState = level_end::FINISHED;
             gameOverAction();
             return;
-        case STATE_FINISHED:
+        case level_end::FINISHED:
             if (getSpecialCellNum() > 0) {
-                _gameOverState = STATE_CLEAN_UP;
+                _gameOverState = level_end::CLEAN_UP;
                 gameOverAction();
                 return;
             }
             _gameOverActionStarted = true;
             EventDispatcher::getInstance().dispatchCustomEvent("event_gameover_done", &_gameOverState);
             return;
-        case STATE_STOPPED:
+        case level_end::STOPPED:
             _gameOverActionStarted = true;
             EventDispatcher::getInstance().dispatchCustomEvent("event_gameover_done", &_gameOverState);
             return;
@@ -244,7 +234,7 @@ void GameLayer::gameOverParticleDone(Node* bubble, Cell* cell) {
 void GameLayer::onEventPhyCellDone(EventCustom*) {
     if (_gameOverActionStarted) return;
     _hasPhysicsPiece = false;
-    _gameOverState = STATE_CLEAN_UP;
+    _gameOverState = level_end::CLEAN_UP;
     fall();
 }
 
@@ -281,7 +271,7 @@ void GameLayer::speedUpEnding(int scale) {
 void GameLayer::paceEnding(int scale) {
     // Only a victory sequence (state 5 shows its result at once), and never
     // slower than it goes already.
-    if (_endingShown || _gameOverState < STATE_SPECIALS || _gameOverState > STATE_FINISHED) return;
+    if (_endingShown || _gameOverState < level_end::SPECIALS || _gameOverState > level_end::FINISHED) return;
     Director& director = Director::getInstance();
     if (scale <= director.getTimeScale()) return;
     if (!_endingPaced) {

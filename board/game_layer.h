@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "model/level_end.h"
 #include "model/types.h"
 #include "engine/render/animation.h"
 #include "engine/core/geometry.h"
@@ -403,7 +404,7 @@ protected:
     bool _tutorialOver = false;
     bool _gameOver = false;
     bool _gameOverActionStarted = false;
-    int _gameOverState = 0;
+    int _gameOverState = level_end::PLAYING;
     int _stepsLeft = 0;
     int _stepsAtLastTurn = 0;
     // Combo and score counters of the current move and scoring.

@@ -123,7 +123,7 @@ void GameLayer::disarmProps() {
 // touched once the board is at rest.
 
 void GameLayer::onEventPropHammer(EventCustom* event) {
-    if (_gameOverState != 0) return;
+    if (_gameOverState != level_end::PLAYING) return;
     int request = propRequest(event);
     if (request == PROP_ARM) {
         releaseSelectionForProp(false);
@@ -145,7 +145,7 @@ void GameLayer::onEventPropSwap(EventCustom* event) {
         _swapMode = false;
         return;
     }
-    if (request != PROP_ARM || _gameOverState != 0) return;
+    if (request != PROP_ARM || _gameOverState != level_end::PLAYING) return;
     releaseSelectionForProp(true);
     if (isAtRest()) {
         cleanCombo();
@@ -163,14 +163,14 @@ void GameLayer::onEventPropRefresh(EventCustom* event) {
         _magicStickIcon->setOpacity(0);
         return;
     }
-    if (request != PROP_ARM || _gameOverState != 0) return;
+    if (request != PROP_ARM || _gameOverState != level_end::PLAYING) return;
     releaseSelectionForProp(false);
     _refreshMode = true;
     bobPointer(this, _magicStickIcon, event->getUserObjectAs<Node>());
 }
 
 void GameLayer::onEventPropConvert(EventCustom* event) {
-    if (_gameOverState != 0) return;
+    if (_gameOverState != level_end::PLAYING) return;
     int request = propRequest(event);
     if (request == PROP_DISARM && _convertMode) {
         _convertMode = false;
@@ -309,7 +309,7 @@ void GameLayer::convertActionDone(Cell* cell) {
 // --- the swap prop's landing ------------------------------------------------------------
 
 void GameLayer::onEventSwapDone(EventCustom* event) {
-    if (_gameOverState != 0) return;
+    if (_gameOverState != level_end::PLAYING) return;
     _swapMode = false;
     // Only the first of the two landings finds the selection; reshuffle
     // flights report their landings by another event.

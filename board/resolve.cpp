@@ -160,21 +160,21 @@ void GameLayer::checkAllCellActDone() {
 
     GameMap* map = GameMap::getInstance();
     if (!map->isBombMode()) {
-        if (_balloonsEscaped > 0) endLevelFromBoard(5);
+        if (_balloonsEscaped > 0) endLevelFromBoard(level_end::STOPPED);
         cleanHint();
         checkCrushAndHint();
         return;
     }
     if (_bombPiecesCollected < map->getBombCount()) {
         if (_stepsLeft > 0) {
-            if (_balloonsEscaped > 0) endLevelFromBoard(5);
+            if (_balloonsEscaped > 0) endLevelFromBoard(level_end::STOPPED);
             cleanHint();
             checkCrushAndHint();
         } else {
-            endLevelFromBoard(4);
+            endLevelFromBoard(level_end::FINISHED);
         }
     } else {
-        endLevelFromBoard(5);
+        endLevelFromBoard(level_end::STOPPED);
     }
 }
 
@@ -209,9 +209,9 @@ void GameLayer::checkCrushAndHint() {
     cleanCombo();
 
     GameMap* map = GameMap::getInstance();
-    if (!map->isTimerMode() && _stepsLeft == 0 && _gameOverState == 0) {
+    if (!map->isTimerMode() && _stepsLeft == 0 && _gameOverState == level_end::PLAYING) {
         _gameOver = true;
-        _gameOverState = 5;
+        _gameOverState = level_end::STOPPED;
     }
     if (_gameOver) {
         // A prop still armed when the level ends goes with its pointer.

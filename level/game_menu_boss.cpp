@@ -41,5 +41,5 @@ void PopLayerTask::bossGoal() { singleGoal(rockingBoss(POPUP_SCALE), GameMap::ge
 // The boss dies once; a level that the board has already ended stays ended.
 void GameMenuLayer::onEventBossDead(engine::EventCustom*) {
     if (_gameOverReceived) return;
-    orderEnd(hud::END_VICTORY_ORDERED);
+    orderEnd(level_end::SPECIALS);
 }

@@ -46,7 +46,7 @@ void GameMenuLayer::orderEnd(int code) {
 
 void GameMenuLayer::taskIdDone() {
     if (!hud::ordersVictory(_endCode, _grades.targets[0], _movesLeft, _score, _hasScoreTask)) return;
-    orderEnd(hud::END_VICTORY_ORDERED);
+    orderEnd(level_end::SPECIALS);
 }
 
 void GameMenuLayer::onEventGameOver(EventCustom* event) {

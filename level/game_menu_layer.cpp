@@ -213,7 +213,7 @@ void GameMenuLayer::menuCallbackSurplus(Ref*, Widget::TouchEventType type) {
 }
 
 void GameMenuLayer::menuCallbackPause(Ref*, Widget::TouchEventType type) {
-    if (type != Widget::TouchEventType::Ended || _endCode != hud::END_PLAYING) return;
+    if (type != Widget::TouchEventType::Ended || _endCode != level_end::PLAYING) return;
     stopCountDown();
     AppDelegate::gameState(1);
     EventDispatcher::getInstance().dispatchCustomEvent("event_pop_resume", this);

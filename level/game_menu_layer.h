@@ -256,7 +256,7 @@ private:
     void unselectProp(size_t slot);
 
     bool _gameOverReceived = false;
-    int _endCode = hud::END_PLAYING;
+    int _endCode = level_end::PLAYING;
     int _coins = 0;
     int _coinFlights = 0;
     int _movesLeft = 0;

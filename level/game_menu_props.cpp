@@ -207,7 +207,7 @@ void GameMenuLayer::onBoardPropButton(size_t slot, CheckBox::EventType type) {
     readPropStocks(slot);
     PropKind kind = slots()[slot].kind;
     bool inUse = (kind == PropKind::Swap && !_swapFree) || (kind == PropKind::Convert && !_convertFree);
-    if (_endCode != hud::END_PLAYING || !_propReady || inUse) {
+    if (_endCode != level_end::PLAYING || !_propReady || inUse) {
         unselectProp(slot);
         return;
     }
@@ -226,7 +226,7 @@ void GameMenuLayer::propAddCallback(Ref*, CheckBox::EventType type) {
     if (type != CheckBox::EventType::Selected) return;
     size_t slot = size_t(prop_menu::slotOf(PropKind::Add));
     readPropStocks(slot);
-    if (_endCode != hud::END_PLAYING || !_propReady) {
+    if (_endCode != level_end::PLAYING || !_propReady) {
         unselectProp(slot);
         return;
     }

@@ -205,12 +205,12 @@ void GameMenuLayer::onEventTapOnOff(EventCustom* event) {
     }
     // The last tap or zac ends the level only while it is being played: a
     // zac caught by the victory sequence must not undo its end code.
-    if (left != 0 || _endCode != hud::END_PLAYING) return;
+    if (left != 0 || _endCode != level_end::PLAYING) return;
     if (_tasks[0].item == hud::ITEM_TAP) {
-        _endCode = hud::END_FINISHED;
+        _endCode = level_end::FINISHED;
         scheduleOnce([this](float) { popVictoryOrDefeatLayer(); }, TAP_RESULT_DELAY, TAP_RESULT_KEY);
     } else if (_grades.reached[0]) {
-        orderEnd(hud::END_VICTORY_ORDERED);
+        orderEnd(level_end::SPECIALS);
     }
 }
 

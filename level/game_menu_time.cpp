@@ -43,7 +43,7 @@ void GameMenuLayer::addTimeModeBanner() {
 }
 
 void GameMenuLayer::onEventStartCountDown(EventCustom*) {
-    if (!_timeMode || _endCode != hud::END_PLAYING) return;
+    if (!_timeMode || _endCode != level_end::PLAYING) return;
     schedule([this](float dt) { timeModeUpdate(dt); }, COUNTDOWN_TICK, COUNTDOWN_KEY);
 }
 
@@ -54,7 +54,7 @@ bool GameMenuLayer::isCountingDown() const { return isScheduled(COUNTDOWN_KEY); 
 void GameMenuLayer::timeModeUpdate(float) {
     // Once the level is ending (a tap task done, a balloon escaped) the
     // seconds no longer matter; the clock stops where it stands.
-    if (_movesLeft <= 0 || _endCode != hud::END_PLAYING) {
+    if (_movesLeft <= 0 || _endCode != level_end::PLAYING) {
         stopCountDown();
         return;
     }
@@ -64,11 +64,11 @@ void GameMenuLayer::timeModeUpdate(float) {
     if (_movesLeft == WARNING_SECONDS) Audio::getInstance()->playEffect(EFFECT_TIME_WARNING);
     if (_movesLeft > 0) return;
     stopCountDown();
-    int code = _grades.reached[0] ? hud::END_FINISHED : hud::END_STOPPED;
+    int code = _grades.reached[0] ? level_end::FINISHED : level_end::STOPPED;
     // The daily challenge always ends as stopped: its grade goes to the
     // daily record, never to the victory screen.
     if (_level == daily::LEVEL) {
-        code = hud::END_STOPPED;
+        code = level_end::STOPPED;
         UserData::getInstance()->setDailyFightCurStars(_grades.grade);
     }
     orderEnd(code);

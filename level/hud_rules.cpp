@@ -91,16 +91,16 @@ std::vector<int> awardGrades(Grades& grades, int score, int percent) {
 }
 
 bool ordersVictory(int endCode, int firstTarget, int movesLeft, int score, bool hasScoreTask) {
-    if (endCode != END_PLAYING) return false;
+    if (endCode != level_end::PLAYING) return false;
     long long reach = (long long)movesLeft * POINTS_PER_MOVE_LEFT + score;
     return firstTarget < reach || hasScoreTask;
 }
 
 Result levelResult(const EndState& end) {
     bool won = false;
-    if (end.endCode == END_STOPPED)
+    if (end.endCode == level_end::STOPPED)
         won = (end.allTasksDone || end.timeMode) && end.starOne && end.level != daily::LEVEL;
-    else if (end.endCode == END_FINISHED)
+    else if (end.endCode == level_end::FINISHED)
         won = !end.hasScoreTask || end.starOne;
     else
         return Result::None;

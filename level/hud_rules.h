@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/level_end.h"
 #include "model/types.h"
 #include "map/daily_level.h"
 
@@ -88,14 +89,8 @@ bool ordersVictory(int endCode, int firstTarget, int movesLeft, int score, bool 
 
 enum class Result { None, Victory, Defeat };
 
-// End codes of a level.
-inline constexpr int END_PLAYING = 0;
-inline constexpr int END_VICTORY_ORDERED = 1;
-inline constexpr int END_FINISHED = 4;
-inline constexpr int END_STOPPED = 5;
-
 struct EndState {
-    int endCode = END_PLAYING;
+    int endCode = level_end::PLAYING;
     bool allTasksDone = false;
     bool timeMode = false;
     bool starOne = false;

@@ -197,7 +197,7 @@ TEST_F(LevelHudTest, VictoryIsOrderedOnlyWithTheFirstTargetInReach) {
         if (c.later) send("event_score_update", c.later);
         runFor(3);
         EXPECT_TRUE(heard["event_gameover"].empty()) << c.what;
-        send("event_gameover_done", hud::END_STOPPED);
+        send("event_gameover_done", level_end::STOPPED);
         runFor(1.5);
         EXPECT_EQ(heard["event_game_victory"].size(), c.won ? 1u : 0u) << c.what;
         EXPECT_EQ(heard["event_game_defeat"].size(), c.won ? 0u : 1u) << c.what;
@@ -223,11 +223,11 @@ TEST_F(LevelHudTest, TheLastZacCaughtWinsOnceTheFirstStarIsReached) {
         send("event_score_update", 2000);
         runFor(2);
         ASSERT_EQ(heard["event_gameover"].size(), 1u) << starFirst;
-        EXPECT_EQ(heard["event_gameover"][0].value, hud::END_VICTORY_ORDERED);
+        EXPECT_EQ(heard["event_gameover"][0].value, level_end::SPECIALS);
         // A zac counted during the victory sequence leaves its end alone.
-        send("event_gameover_done", hud::END_FINISHED);
+        send("event_gameover_done", level_end::FINISHED);
         send("event_update_tap", 0);
-        EXPECT_EQ(display->getEndCode(), hud::END_FINISHED);
+        EXPECT_EQ(display->getEndCode(), level_end::FINISHED);
         runFor(1.5);
         EXPECT_EQ(heard["event_gameover"].size(), 1u);
         EXPECT_EQ(heard["event_game_victory"].size(), 1u) << starFirst;
@@ -254,14 +254,14 @@ TEST_F(LevelHudTest, CombosPayCoinsAndTheResultWaitsForTheBanner) {
         listen("event_game_defeat");
         double start = now;
         send("event_combo", combo);
-        send("event_gameover_done", hud::END_STOPPED);
+        send("event_gameover_done", level_end::STOPPED);
         runFor(3);
         ASSERT_EQ(heard["event_game_defeat"].size(), 1u) << "combo " << combo;
         // One second after the code, or after the banner's 1.2 s (to within
         // the frames in which the banner and the wait begin).
         double expected = combo < 2 ? 1.0 : 2.2;
         EXPECT_NEAR(heard["event_game_defeat"][0].at - start, expected, 0.05) << "combo " << combo;
-        send("event_gameover_done", hud::END_FINISHED);
+        send("event_gameover_done", level_end::FINISHED);
         runFor(2);
         EXPECT_EQ(heard["event_game_defeat"].size(), 1u) << "the result is sent once";
     }
