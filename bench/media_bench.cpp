@@ -6,7 +6,7 @@
 
 #include "engine/core/node.h"
 #include "engine/render/particles.h"
-#include "engine/core/physics.h"
+#include "engine/physics/physics.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite_frame.h"

@@ -7,7 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/log.h"
-#include "engine/core/physics.h"
+#include "engine/physics/physics.h"
 #include "engine/render/texture.h"
 #include "engine/ui/layout_loader.h"
 #include "level/game_menu_layer.h"

@@ -9,7 +9,7 @@
 #include "engine/core/ease.h"
 #include "engine/render/label_atlas.h"
 #include "engine/core/log.h"
-#include "engine/core/physics.h"
+#include "engine/physics/physics.h"
 #include "engine/core/random.h"
 #include "pieces/cell.h"
 #include "pieces/effects.h"

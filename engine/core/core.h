@@ -2,8 +2,8 @@
 // engine/core/: The core every node needs: reference counting and the autorelease pool,
 // nodes and scenes, actions and easing, the scheduler, events and their
 // dispatcher, the director, files on the search path, JSON and plists, the
-// physics world that nodes carry, and the draw-command list that
-// nodes fill. It uses no other layer of the engine.
+// attachment a node carries (the physics layer's body), and the draw-command
+// list that nodes fill. It uses no other layer of the engine.
 #include "engine/core/action.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
@@ -17,7 +17,6 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
-#include "engine/core/physics.h"
 #include "engine/core/plist.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"

@@ -6,7 +6,6 @@
 #include "engine/core/action.h"
 #include "engine/core/dispatcher.h"
 #include "engine/core/renderer.h"
-#include "engine/core/physics.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 
@@ -27,9 +26,9 @@ Node::~Node() {
     ActionManager::getInstance().removeAllActionsFromTarget(this);
     EventDispatcher::getInstance().removeEventListenersForTarget(this);
     for (Node* child : _children) child->_parent = nullptr;
-    if (_physicsBody) {
-        _physicsBody->nodeDestroyed();
-        _physicsBody->release();
+    if (_attachment) {
+        _attachment->nodeDestroyed();
+        _attachment->release();
     }
 }
 
@@ -269,7 +268,7 @@ void Node::setCascadeColorEnabled(bool on) {
 
 void Node::onEnter() {
     _running = true;
-    if (_physicsBody) _physicsBody->nodeEntered(this);
+    if (_attachment) _attachment->nodeEntered(this);
     RefVector<Node> children = _children;
     for (Node* c : children) c->onEnter();
     if (!_paused) resume();
@@ -291,7 +290,7 @@ void Node::onExit() {
     pause();
     _paused = wasPaused;
     _running = false;
-    if (_physicsBody) _physicsBody->nodeExited();
+    if (_attachment) _attachment->nodeExited();
     RefVector<Node> children = _children;
     for (Node* c : children) c->onExit();
 }
@@ -355,20 +354,20 @@ void Node::resume() {
     EventDispatcher::getInstance().resumeEventListenersForTarget(this);
 }
 
-// --- physics --------------------------------------------------------------
+// --- attachment -----------------------------------------------------------
 
-void Node::setPhysicsBody(PhysicsBody* body) {
-    if (body == _physicsBody) return;
-    if (body && body->getNode()) body->getNode()->setPhysicsBody(nullptr);
-    if (_physicsBody) {
-        _physicsBody->nodeDestroyed();
-        _physicsBody->release();
+void Node::setAttachment(NodeAttachment* attachment) {
+    if (attachment == _attachment) return;
+    if (attachment && attachment->getNode()) attachment->getNode()->setAttachment(nullptr);
+    if (_attachment) {
+        _attachment->nodeDestroyed();
+        _attachment->release();
     }
-    _physicsBody = body;
-    if (!body) return;
-    body->retain();
-    body->_node = this;
-    if (_running) body->nodeEntered(this);
+    _attachment = attachment;
+    if (!attachment) return;
+    attachment->retain();
+    attachment->_node = this;
+    if (_running) attachment->nodeEntered(this);
 }
 
 // --- drawing --------------------------------------------------------------

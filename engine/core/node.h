@@ -11,9 +11,26 @@
 namespace engine {
 
 class Action;
+class Node;
 class PhysicsBody;
 class Renderer;
 class Scene;
+
+// What a node can carry that follows it on and off the stage: the physics
+// layer's body (engine/physics/physics.h). The node retains it and tells it
+// when it enters, leaves and ends; the core knows nothing more of it.
+class NodeAttachment : public Ref {
+public:
+    Node* getNode() const { return _node; }
+
+protected:
+    friend class Node;
+    virtual void nodeEntered(Node* node) = 0;
+    virtual void nodeExited() = 0;
+    virtual void nodeDestroyed() = 0;
+
+    Node* _node = nullptr;  // not retained: the node owns its attachment
+};
 
 // What a scheduled callback receives: the seconds since its last call.
 using SchedulerFunc = std::function<void(float)>;
@@ -179,9 +196,10 @@ public:
 
     // --- physics --------------------------------------------------------
     // The node follows the body in its scene's physics world while it is on
-    // stage (engine/physics.h); null takes the body off.
+    // stage; null takes the body off. Both are defined with the body, in
+    // engine/physics/physics.cpp.
     void setPhysicsBody(PhysicsBody* body);
-    PhysicsBody* getPhysicsBody() const { return _physicsBody; }
+    PhysicsBody* getPhysicsBody() const;
 
     // --- drawing --------------------------------------------------------
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
@@ -234,9 +252,11 @@ protected:
     bool _running = false;
     bool _paused = false;
 
-    PhysicsBody* _physicsBody = nullptr;  // retained
+    NodeAttachment* _attachment = nullptr;  // retained
 
 private:
+    // Takes the attachment off its former node, ends this node's former one.
+    void setAttachment(NodeAttachment* attachment);
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     static unsigned s_globalOrderOfArrival;

@@ -1,7 +1,6 @@
 #include "engine/core/scene.h"
 
 #include "engine/core/director.h"
-#include "engine/core/physics.h"
 #include "engine/core/renderer.h"
 
 namespace engine {
@@ -24,22 +23,7 @@ bool Scene::init() {
     return true;
 }
 
-Scene::~Scene() { delete _physicsWorld; }
-
-Scene* Scene::createWithPhysics() {
-    auto* s = new Scene();
-    return finishCreate(s, s->initWithPhysics());
-}
-
-bool Scene::initWithPhysics() {
-    if (!Scene::init()) return false;
-    if (!_physicsWorld) _physicsWorld = new PhysicsWorld(this);
-    // A timer rather than update(): subclasses override update() freely.
-    schedule([this](float dt) {
-        if (_physicsWorld->isAutoStep()) _physicsWorld->step(dt);
-    }, 0, "engine.physics");
-    return true;
-}
+Scene::~Scene() { delete _world; }
 
 Layer* Layer::create() {
     auto* l = new Layer();

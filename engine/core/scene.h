@@ -6,20 +6,28 @@ namespace engine {
 
 class PhysicsWorld;
 
+// What a scene may own for its whole life: the physics layer's world
+// (engine/physics/physics.h). The core only ends it with the scene.
+class SceneWorld {
+public:
+    virtual ~SceneWorld() = default;
+};
+
 class Scene : public Node {
 public:
     static Scene* create();
-    // A scene with a physics world, stepped once a frame while the scene runs
-    // (engine/physics.h).
+    // A scene with a physics world, stepped once a frame while the scene
+    // runs. These three are defined with the world, in
+    // engine/physics/physics.cpp.
     static Scene* createWithPhysics();
     ~Scene() override;
     bool init() override;
     bool initWithPhysics();
     // Null for a scene made without physics.
-    PhysicsWorld* getPhysicsWorld() const { return _physicsWorld; }
+    PhysicsWorld* getPhysicsWorld() const;
 
 private:
-    PhysicsWorld* _physicsWorld = nullptr;  // owned
+    SceneWorld* _world = nullptr;  // owned
 };
 
 class Layer : public Node {

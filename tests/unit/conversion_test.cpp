@@ -12,7 +12,7 @@
 #include "model/tile_code.h"
 #include "board_fixture.h"
 #include "engine/harness/event_log.h"
-#include "engine/core/physics.h"
+#include "engine/physics/physics.h"
 #include "engine/core/random.h"
 #include "pieces/game_phy_layer.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board_fixture.h"
-#include "engine/core/physics.h"
+#include "engine/physics/physics.h"
 #include "engine/core/random.h"
 #include "pieces/game_phy_layer.h"
 

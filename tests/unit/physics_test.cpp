@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/node.h"
-#include "engine/core/physics.h"
+#include "engine/physics/physics.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"

@@ -11,7 +11,7 @@ import re
 import sys
 
 # From the bottom up; a layer may include those before it.
-LAYERS = ["core", "store", "render", "media", "ui", "app", "harness"]
+LAYERS = ["core", "store", "physics", "render", "media", "ui", "app", "harness"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 

@@ -1,4 +1,4 @@
-#include "engine/core/physics.h"
+#include "engine/physics/physics.h"
 
 #include <box2d/box2d.h>
 
@@ -158,6 +158,30 @@ PhysicsBody* PhysicsBody::createEdgeChain(const std::vector<Vec2>& points, const
     s.material = material;
     return createWithShapes({s}, false);
 }
+
+// --- the node's body and the scene's world --------------------------------
+
+void Node::setPhysicsBody(PhysicsBody* body) { setAttachment(body); }
+
+PhysicsBody* Node::getPhysicsBody() const { return static_cast<PhysicsBody*>(_attachment); }
+
+Scene* Scene::createWithPhysics() {
+    auto* s = new Scene();
+    return finishCreate(s, s->initWithPhysics());
+}
+
+bool Scene::initWithPhysics() {
+    if (!Scene::init()) return false;
+    if (!_world) _world = new PhysicsWorld(this);
+    // A timer rather than update(): subclasses override update() freely.
+    schedule([this](float dt) {
+        PhysicsWorld* world = getPhysicsWorld();
+        if (world->isAutoStep()) world->step(dt);
+    }, 0, "engine.physics");
+    return true;
+}
+
+PhysicsWorld* Scene::getPhysicsWorld() const { return static_cast<PhysicsWorld*>(_world); }
 
 void PhysicsBody::nodeEntered(Node* node) {
     Scene* scene = node->getScene();

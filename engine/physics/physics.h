@@ -35,7 +35,9 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/core/node.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene.h"
 
 class b2Body;
 class b2World;
@@ -65,7 +67,7 @@ struct PhysicsContact {
 };
 using PhysicsContactCallback = std::function<void(const PhysicsContact&)>;
 
-class PhysicsBody : public Ref {
+class PhysicsBody : public NodeAttachment {
 public:
     static constexpr uint32_t ALL_BITS = 0xFFFFFFFFu;
 
@@ -89,7 +91,6 @@ public:
                                         float border = 1);
     ~PhysicsBody() override;
 
-    Node* getNode() const { return _node; }
     PhysicsWorld* getWorld() const { return _world; }
 
     // Dynamic bodies move under forces; static ones never move by themselves.
@@ -136,9 +137,9 @@ private:
     static PhysicsBody* createWithShapes(std::vector<Shape> shapes, bool dynamic);
 
     // Node hooks: entering and leaving the stage, the node's end.
-    void nodeEntered(Node* node);
-    void nodeExited();
-    void nodeDestroyed() { removeFromWorld(); _node = nullptr; }
+    void nodeEntered(Node* node) override;
+    void nodeExited() override;
+    void nodeDestroyed() override { removeFromWorld(); _node = nullptr; }
 
     void addToWorld(PhysicsWorld* world);
     void removeFromWorld();
@@ -149,7 +150,6 @@ private:
     void syncToNode();
 
     std::vector<Shape> _shapes;
-    Node* _node = nullptr;           // not retained: the node owns its body
     PhysicsWorld* _world = nullptr;  // set exactly while _body exists
     b2Body* _body = nullptr;
     bool _dynamic = true, _gravityEnabled = true, _rotationEnabled = true;
@@ -164,7 +164,7 @@ private:
     AffineTransform _syncedParentTransform;
 };
 
-class PhysicsWorld {
+class PhysicsWorld : public SceneWorld {
 public:
     static constexpr float PTM_RATIO = 32;
     static constexpr double STEP = 1.0 / 120.0;
@@ -173,7 +173,7 @@ public:
     static constexpr int MAX_STEPS_PER_FRAME = 8;
 
     explicit PhysicsWorld(Node* owner);
-    ~PhysicsWorld();
+    ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
