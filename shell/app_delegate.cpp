@@ -35,6 +35,8 @@ namespace {
 // Usage-report events of the background and the foreground.
 constexpr int REPORT_ENTER_BACKGROUND = 8111;
 constexpr int REPORT_ENTER_FOREGROUND = 8112;
+constexpr const char* PROFILE_RECOVERED_TEXT = "profile_recovered";
+constexpr const char* PROFILE_IN_USE_TEXT = "profile_in_use";
 
 UserData& profile() { return *UserData::getInstance(); }
 
@@ -76,13 +78,20 @@ engine::Scene* createFirstScene() {
     return IntroScene::createScene();
 }
 
-// A profile the store could not read was set aside, not lost; a profile it
-// could not write is played without saving. The player is told either way.
+// A profile the store could not read was set aside, not lost (and what
+// could be read of it was kept); a profile it could not write, or that
+// another copy of the game has open, is played without saving. The player
+// is told in every case.
 void tellAboutTheProfileStore() {
     const engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     if (const auto& setAside = store.getSetAsidePath()) {
-        engine::showMessageBox("", "Your saved game could not be read. It was kept as " + *setAside +
-                                       " and a new game was started.");
+        if (store.getRecoveredKeyCount() > 0)
+            engine::showMessageBox("", ResString::getInstance()->getFilled(PROFILE_RECOVERED_TEXT, "path", *setAside));
+        else
+            engine::showMessageBox("", "Your saved game could not be read. It was kept as " + *setAside +
+                                           " and a new game was started.");
+    } else if (store.isInUseElsewhere()) {
+        engine::showMessageBox("", ResString::getInstance()->get(PROFILE_IN_USE_TEXT));
     } else if (store.isOpen() && !store.isPersistent()) {
         engine::showMessageBox("", "Your saved game cannot be written: progress in this session will not be saved.");
     }

@@ -19,4 +19,8 @@ inline constexpr size_t MAX_DATA_FILE_BYTES = size_t(32) << 20;
 // out below that.
 inline constexpr int MAX_JSON_DEPTH = 256;
 
+// The most keys a damaged profile's table may give back; a player's profile
+// holds a few hundred.
+inline constexpr size_t MAX_PROFILE_ENTRIES = 100000;
+
 }  // namespace engine

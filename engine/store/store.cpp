@@ -1,6 +1,9 @@
 #include "engine/store/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -11,6 +14,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/limits.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -48,14 +52,22 @@ static_assert(int(KeyValueStore::Type::Bool) == 0 && int(KeyValueStore::Type::In
 
 // No declared type on `value`: it keeps exactly what was bound (a declared
 // type would give it an affinity that turns the string "12" into a number).
-constexpr const char* kCreateSchema =
-    "BEGIN IMMEDIATE;"
-    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL)"
-    " WITHOUT ROWID;"
-    "PRAGMA application_id = 1413763148;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
-static_assert(kApplicationId == 1413763148 && kFormatVersion == 1, "kCreateSchema is out of date");
+// This table is the whole schema of a profile: a file that holds anything
+// else (a trigger, a view, another table) is not played on.
+constexpr const char* kEntriesTable =
+    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID";
+const std::string& createSchemaSql() {
+    static const std::string sql = std::string("BEGIN IMMEDIATE;") + kEntriesTable +
+                                   ";PRAGMA application_id = 1413763148;PRAGMA user_version = 1;COMMIT;";
+    return sql;
+}
+static_assert(kApplicationId == 1413763148 && kFormatVersion == 1, "createSchemaSql is out of date");
+
+// A row read twice (a recovered table without its primary key) keeps the
+// last value read.
+constexpr const char* kUpsertSql =
+    "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3)"
+    " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
 enum class Outcome { Ready, ReadOnly, Damaged, Unusable };
 
@@ -107,6 +119,38 @@ int quickCheck(sqlite3* db, std::string* complaint) {
     return rc;
 }
 
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+// A profile is data: the entries table exactly as this game makes it, and
+// nothing else. A trigger would run SQL of the file's choosing on our writes
+// (it could delete every key), a view or a changed table would decide what
+// our reads see. `*fault` names the first object that is not ours.
+int checkSchema(sqlite3* db, std::string* fault) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &statement, nullptr);
+    bool sawEntries = false;
+    std::string foreign;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        if ((rc = sqlite3_step(statement)) != SQLITE_ROW) break;
+        std::string type = columnText(statement, 0), name = columnText(statement, 1);
+        bool entries = type == "table" && name == "entries";
+        sawEntries = sawEntries || entries;
+        if (!foreign.empty()) continue;
+        if (entries && columnText(statement, 2) != kEntriesTable)
+            foreign = "its table of keys is not laid out as this game makes it";
+        else if (!entries)
+            foreign = "it holds a " + type + " \"" + name + "\" that no profile has";
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) return rc;
+    *fault = !sawEntries ? "its table of keys is missing" : foreign;
+    return SQLITE_OK;
+}
+
 // Is the file a profile of ours in a format this game reads? Creates the
 // schema in a file that holds nothing yet. The schema goes in before the
 // switch to write-ahead logging: a process killed in between leaves either
@@ -125,7 +169,7 @@ Outcome checkFormat(sqlite3* db, bool readOnly, std::string* fault) {
             *fault = "cannot create it (read-only)";
             return Outcome::Unusable;
         }
-        rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             *fault = "cannot create it: " + describeError(db, rc);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -145,14 +189,12 @@ Outcome checkFormat(sqlite3* db, bool readOnly, std::string* fault) {
         *fault = "unknown format version " + std::to_string(version);
         return Outcome::Damaged;
     }
-    sqlite3_stmt* probe = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries LIMIT 0", -1, &probe, nullptr);
-    sqlite3_finalize(probe);
+    rc = checkSchema(db, fault);
     if (rc != SQLITE_OK) {
-        *fault = "its table of keys is missing (" + describeError(db, rc) + ")";
-        return isDamageCode(rc) || (rc & 0xff) == SQLITE_ERROR ? Outcome::Damaged : Outcome::Unusable;
+        *fault = describeError(db, rc);
+        return isDamageCode(rc) ? Outcome::Damaged : Outcome::Unusable;
     }
-    return Outcome::Ready;
+    return fault->empty() ? Outcome::Ready : Outcome::Damaged;
 }
 
 // Durability. Write-ahead logging with synchronous=NORMAL: a commit is in
@@ -176,6 +218,24 @@ bool useWriteAheadLog(sqlite3* db, std::string* fault) {
     return false;
 }
 
+// The file is untrusted: no schema trick in it may run unsafe functions,
+// fire a trigger, read through a view or let SQL write the file's
+// structures directly. Set before the first statement reads the schema.
+void distrustSchema(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+}
+
+// A write that failed because the disk (or the process's file size limit)
+// has no room, not because of permissions.
+bool isDiskFull(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    int error = db ? sqlite3_system_errno(db) : 0;
+    return rc != SQLITE_OK && (error == ENOSPC || error == EDQUOT || error == EFBIG);
+}
+
 // A URI that opens `path` as a file nobody changes, escaping what a URI
 // would read as its own syntax.
 std::string immutableUri(const std::string& path) {
@@ -197,7 +257,7 @@ std::string immutableUri(const std::string& path) {
 // counts as damaged; every other failure (permissions, locks, I/O) leaves the
 // file alone. On Ready, and on ReadOnly from a read-only open, `*out` is the
 // open connection; ReadOnly without a connection asks for a read-only open.
-Outcome inspect(const std::string& path, int flags, sqlite3** out, std::string* fault, int* code) {
+Outcome inspect(const std::string& path, int flags, sqlite3** out, std::string* fault, int* code, bool* full) {
     sqlite3* db = nullptr;
     std::string name = (flags & SQLITE_OPEN_URI) ? immutableUri(path) : path;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
@@ -213,15 +273,13 @@ Outcome inspect(const std::string& path, int flags, sqlite3** out, std::string* 
     // its content has to stay exactly as we found it. `close` turns this
     // back on for a healthy store.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // The file is untrusted: no schema trick in it may run unsafe functions
-    // or let SQL write the file's structures directly.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    distrustSchema(db);
 
     bool askedReadOnly = (flags & SQLITE_OPEN_READONLY) != 0;
     std::string complaint;
     rc = quickCheck(db, &complaint);
     *code = rc;
+    if (isDiskFull(db, rc)) *full = true;
     // A read-write open of a file we may only read falls back to reading,
     // where a write-ahead log cannot be used without writing beside it; a
     // read-only open can read it.
@@ -254,18 +312,31 @@ bool isWriteFailure(int code) {
            primary == SQLITE_CANTOPEN;
 }
 
+bool isNoRoom(const std::error_code& error) {
+    return error == std::errc::no_space_on_device || error == std::errc::file_too_large ||
+           error.value() == EDQUOT;
+}
+
 // A copy of the file and its write-ahead log in a new temporary folder,
 // where the log can be replayed into it; nullopt when no copy could be made.
-std::optional<fs::path> copyToTemporaryFolder(const std::string& path) {
+// The copies are ours to write whatever the originals' modes (a profile
+// whose files are read-only must still have its log replayed).
+std::optional<fs::path> copyToTemporaryFolder(const std::string& path, bool* full) {
     std::error_code error;
     fs::path folder = fs::temp_directory_path(error);
     if (error) return std::nullopt;
     std::string pattern = (folder / "tidepool-profile-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return std::nullopt;
     fs::path copy = fs::path(pattern) / "profile.db";
+    constexpr fs::perms ours = fs::perms::owner_read | fs::perms::owner_write;
     fs::copy_file(path, copy, error);
-    if (!error && fs::exists(path + "-wal")) fs::copy_file(path + "-wal", copy.string() + "-wal", error);
+    if (!error) fs::permissions(copy, ours, error);
+    if (!error && fs::exists(path + "-wal")) {
+        fs::copy_file(path + "-wal", copy.string() + "-wal", error);
+        if (!error) fs::permissions(copy.string() + "-wal", ours, error);
+    }
     if (error) {
+        if (isNoRoom(error)) *full = true;
         fs::remove_all(pattern, error);
         return std::nullopt;
     }
@@ -274,26 +345,29 @@ std::optional<fs::path> copyToTemporaryFolder(const std::string& path) {
 
 // `copy` set when the connection is open on a temporary copy, whose folder
 // the caller removes once it has read it.
-Outcome openChecked(const std::string& path, sqlite3** out, std::string* fault, std::optional<fs::path>* copy) {
+// `full` set when a write failed for want of room.
+Outcome openChecked(const std::string& path, sqlite3** out, std::string* fault, std::optional<fs::path>* copy,
+                    bool* full) {
     *out = nullptr;
     int code = SQLITE_OK;
-    Outcome outcome = inspect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, out, fault, &code);
-    if (outcome == Outcome::ReadOnly) outcome = inspect(path, SQLITE_OPEN_READONLY, out, fault, &code);
+    Outcome outcome = inspect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, out, fault, &code, full);
+    if (outcome == Outcome::ReadOnly) outcome = inspect(path, SQLITE_OPEN_READONLY, out, fault, &code, full);
     std::error_code error;
     if (outcome != Outcome::Unusable || !isWriteFailure(code) || !fs::is_regular_file(path, error)) return outcome;
     // Reading a write-ahead-logged file needs its index file beside it, and
     // replaying its log writes: where nothing may be written the player's
     // data is read from a copy made elsewhere, or else from the file as it
     // stands, without the writes still in its log.
-    if ((*copy = copyToTemporaryFolder(path))) {
+    if ((*copy = copyToTemporaryFolder(path, full))) {
         std::string copyFault;
         int copyCode = SQLITE_OK;
-        if (inspect((*copy)->string(), SQLITE_OPEN_READWRITE, out, &copyFault, &copyCode) == Outcome::Ready)
+        bool copyFull = false;
+        if (inspect((*copy)->string(), SQLITE_OPEN_READWRITE, out, &copyFault, &copyCode, &copyFull) == Outcome::Ready)
             return Outcome::ReadOnly;
         fs::remove_all((*copy)->parent_path(), error);
         copy->reset();
     }
-    return inspect(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, out, fault, &code);
+    return inspect(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, out, fault, &code, full);
 }
 
 bool anyFileExists(const std::string& base) {
@@ -370,6 +444,33 @@ private:
     sqlite3_stmt* _statement;
 };
 
+// One copy of the game at a time plays on a profile: a second copy saving
+// too would write its own progress over the first one's, key by key. The
+// lock is an advisory whole-file lock (flock, apart from SQLite's own
+// byte-range locks) on a descriptor of our own, and goes with the process
+// however it ends. The descriptor must outlive every SQLite connection to
+// the file: closing any descriptor of a file drops the process's byte-range
+// locks on it. -1 when no lock was taken; `*heldElsewhere` when another
+// process holds it.
+int lockForThisCopy(const std::string& path, bool* heldElsewhere) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    *heldElsewhere = errno == EWOULDBLOCK;
+    return fd;  // kept until the connection closes, as above
+}
+
+// Whether `db` has an entries table of rows rather than a view or a
+// virtual table whose module would decide what a read does.
+bool hasPlainEntriesTable(sqlite3* db) {
+    int64_t found = 0;
+    return queryInt(db,
+                    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'entries'"
+                    " AND sql NOT LIKE 'CREATE VIRTUAL%'",
+                    &found) == SQLITE_OK &&
+           found == 1;
+}
+
 }  // namespace
 
 // A store in memory holding what `from` holds (an empty profile without
@@ -386,7 +487,7 @@ sqlite3* KeyValueStore::copyIntoMemory(sqlite3* from) {
         ready = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
         sqlite3_backup_finish(backup);
     } else {
-        ready = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+        ready = sqlite3_exec(db, createSchemaSql().c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     if (ready) return db;
     sqlite3_close(db);
@@ -404,10 +505,13 @@ bool KeyValueStore::open(const std::string& path) {
     close();
     _path = path;
     _setAside.reset();
+    _recoveredKeys = 0;
+    _inUseElsewhere = false;
     std::string fault = "no file name given";
     sqlite3* db = nullptr;
     std::optional<fs::path> copy;
     Outcome outcome = Outcome::Unusable;
+    bool full = false;
     std::error_code error;
     fs::file_status status = path.empty() ? fs::file_status() : fs::status(path, error);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -415,7 +519,7 @@ bool KeyValueStore::open(const std::string& path) {
     } else if (!path.empty()) {
         fs::path folder = fs::path(path).parent_path();
         if (!folder.empty()) fs::create_directories(folder, error);  // a failure shows up as the open's own error
-        outcome = openChecked(path, &db, &fault, &copy);
+        outcome = openChecked(path, &db, &fault, &copy, &full);
     }
     if (outcome == Outcome::Damaged) {
         std::string moveError;
@@ -427,16 +531,31 @@ bool KeyValueStore::open(const std::string& path) {
             return false;
         }
         _setAside = aside;
-        log("store: %s is damaged (%s); moved it to %s and started a new profile", path.c_str(), fault.c_str(),
-            aside->c_str());
-        outcome = openChecked(path, &db, &fault, &copy);
+        std::string damage = fault;
+        outcome = openChecked(path, &db, &fault, &copy, &full);
+        if (outcome == Outcome::Ready) _recoveredKeys = recoverEntries(*aside, db);
+        std::string recovered =
+            _recoveredKeys > 0 ? " with the " + std::to_string(_recoveredKeys) + " keys read from its table" : "";
+        log("store: %s is damaged (%s); moved it to %s and started a new profile%s", path.c_str(), damage.c_str(),
+            aside->c_str(), recovered.c_str());
     }
     if (outcome == Outcome::Ready) {
-        if (useFile(db)) return true;
-        db = nullptr;  // closed by useFile
-        fault = "its statements cannot be prepared";
+        _lockFd = lockForThisCopy(path, &_inUseElsewhere);
+        if (!_inUseElsewhere) {
+            if (useFile(db)) return true;
+            db = nullptr;  // closed by useFile
+            fault = "its statements cannot be prepared";
+            outcome = Outcome::Unusable;
+        }
     }
-    if (outcome == Outcome::ReadOnly) {
+    if (_inUseElsewhere) {
+        log("store: %s is in use by another copy of the game; playing this session on a copy in memory, nothing "
+            "will be saved",
+            path.c_str());
+    } else if (full) {
+        log("store: the disk holding %s is full; playing this session on a copy in memory, nothing will be saved",
+            path.c_str());
+    } else if (outcome == Outcome::ReadOnly) {
         log("store: %s is read-only; playing this session on a copy in memory, nothing will be saved",
             path.c_str());
     } else {
@@ -444,8 +563,58 @@ bool KeyValueStore::open(const std::string& path) {
     }
     useMemory(db);
     if (db) sqlite3_close(db);
+    releaseLock();
     if (copy) fs::remove_all(copy->parent_path(), error);
     return false;
+}
+
+void KeyValueStore::releaseLock() {
+    if (_lockFd >= 0) ::close(_lockFd);
+    _lockFd = -1;
+}
+
+// The valid rows of the entries table of the set-aside file `from`, copied
+// into the new store `into` in one transaction. All of the table or none:
+// a table read only up to a damaged page would give back half a purchase.
+int KeyValueStore::recoverEntries(const std::string& from, sqlite3* into) {
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) distrustSchema(source);
+    sqlite3_stmt* rows = nullptr;
+    if (rc == SQLITE_OK && hasPlainEntriesTable(source))
+        rc = sqlite3_prepare_v2(source, "SELECT key, type, value FROM entries", -1, &rows, nullptr);
+    else
+        rc = SQLITE_ERROR;
+    std::vector<std::pair<std::string, Stored>> kept;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(rows);
+        if (rc != SQLITE_ROW) break;
+        if (kept.size() == MAX_PROFILE_ENTRIES) {
+            rc = SQLITE_TOOBIG;
+            break;
+        }
+        std::optional<Stored> stored = decode(rows, 1);
+        if (stored && sqlite3_column_type(rows, 0) == SQLITE_TEXT) kept.emplace_back(columnText(rows, 0), *stored);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(source);
+    if (rc != SQLITE_DONE || kept.empty()) return 0;
+    sqlite3_stmt* insert = nullptr;
+    rc = sqlite3_exec(into, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(into, kUpsertSql, -1, &insert, nullptr);
+    for (size_t i = 0; rc == SQLITE_OK && i < kept.size(); ++i) {
+        sqlite3_bind_text(insert, 1, kept[i].first.data(), int(kept[i].first.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 2, int(kept[i].second.type));
+        bindStored(insert, 3, kept[i].second);
+        rc = sqlite3_step(insert) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(into);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    int64_t keys = 0;
+    if (rc == SQLITE_OK) rc = sqlite3_exec(into, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && queryInt(into, "SELECT count(*) FROM entries", &keys) == SQLITE_OK) return int(keys);
+    sqlite3_exec(into, "ROLLBACK", nullptr, nullptr, nullptr);
+    return 0;
 }
 
 bool KeyValueStore::useFile(sqlite3* db) {
@@ -474,9 +643,7 @@ bool KeyValueStore::prepareStatements() {
     const Wanted wanted[] = {
         {&_selectOne, "SELECT type, value FROM entries WHERE key = ?1"},
         {&_selectAll, "SELECT key, type, value FROM entries ORDER BY key"},
-        {&_upsert,
-         "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3)"
-         " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&_upsert, kUpsertSql},
         {&_delete, "DELETE FROM entries WHERE key = ?1"},
     };
     for (const Wanted& one : wanted) {
@@ -489,21 +656,55 @@ bool KeyValueStore::prepareStatements() {
 }
 
 // The session went on in memory after the file failed: one try, at the end,
-// to put all of it into the file (the lock may be gone, space freed).
+// to put it into the file (the lock may be gone, space freed). Only the keys
+// this session wrote since go back, merged into what the file holds now in
+// one transaction: a writer that saved meanwhile (a backup or sync tool
+// putting a profile back) keeps every key this session did not touch.
 void KeyValueStore::saveSessionIntoFile() {
     _unsavedSession = false;
     sqlite3* file = nullptr;
     int rc = sqlite3_open_v2(_path.c_str(), &file, SQLITE_OPEN_READWRITE, nullptr);
+    std::string foreign;
     if (rc == SQLITE_OK) {
+        distrustSchema(file);
+        sqlite3_extended_result_codes(file, 1);
         sqlite3_busy_timeout(file, kBusyTimeoutMs);
-        sqlite3_backup* backup = sqlite3_backup_init(file, "main", _db, "main");
-        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(file);
-        int finished = sqlite3_backup_finish(backup);
-        if (rc == SQLITE_DONE) rc = finished;
+        rc = checkSchema(file, &foreign);
     }
-    if (rc == SQLITE_OK) log("store: saved this session's progress to %s after all", _path.c_str());
-    else log("store: this session's progress could not be saved to %s: %s", _path.c_str(), describeError(file, rc).c_str());
+    if (rc == SQLITE_OK && foreign.empty()) rc = mergeChangedKeys(file);
+    if (rc == SQLITE_OK && foreign.empty())
+        log("store: saved this session's progress to %s after all", _path.c_str());
+    else if (rc == SQLITE_OK)
+        log("store: this session's progress was not saved to %s: %s", _path.c_str(), foreign.c_str());
+    else
+        log("store: this session's progress could not be saved to %s: %s", _path.c_str(),
+            describeError(file, rc).c_str());
     sqlite3_close(file);
+    _changedKeys.clear();
+}
+
+int KeyValueStore::mergeChangedKeys(sqlite3* file) {
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    int rc = sqlite3_exec(file, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(file, kUpsertSql, -1, &upsert, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(file, "DELETE FROM entries WHERE key = ?1", -1, &remove, nullptr);
+    for (auto key = _changedKeys.begin(); rc == SQLITE_OK && key != _changedKeys.end(); ++key) {
+        std::optional<Stored> stored = read(*key);
+        sqlite3_stmt* statement = stored ? upsert : remove;
+        sqlite3_bind_text(statement, 1, key->data(), int(key->size()), SQLITE_TRANSIENT);
+        if (stored) {
+            sqlite3_bind_int(statement, 2, int(stored->type));
+            bindStored(statement, 3, *stored);
+        }
+        rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(file);
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(remove);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(file, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(file)) sqlite3_exec(file, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 void KeyValueStore::close() {
@@ -511,6 +712,7 @@ void KeyValueStore::close() {
     rollbackAll();
     if (_unsavedSession) saveSessionIntoFile();
     _savingFailedTold = false;
+    _changedKeys.clear();
     _journal.clear();
     _savepoints.clear();
     _groupDepth = 0;
@@ -525,6 +727,7 @@ void KeyValueStore::close() {
     sqlite3_close(_db);
     _db = nullptr;
     _persistent = false;
+    releaseLock();
 }
 
 void KeyValueStore::rollbackAll() {
@@ -548,30 +751,45 @@ std::optional<KeyValueStore::Stored> KeyValueStore::read(const std::string& key)
         if (rc != SQLITE_DONE) log("store: cannot read %s from %s: %s", key.c_str(), _path.c_str(), sqlite3_errmsg(_db));
         return std::nullopt;
     }
-    int code = sqlite3_column_int(_selectOne, 0);
-    int storage = sqlite3_column_type(_selectOne, 1);
+    return decode(_selectOne, 0);
+}
+
+// The type code in `column` and the value after it, or nullopt when the
+// value is not a valid one of its type.
+std::optional<KeyValueStore::Stored> KeyValueStore::decode(sqlite3_stmt* row, int column) {
+    int code = sqlite3_column_int(row, column);
+    int storage = sqlite3_column_type(row, column + 1);
     Stored stored;
     switch (code) {
     case int(Type::Bool):
     case int(Type::Int):
-        stored.number = sqlite3_column_int64(_selectOne, 1);
+        stored.number = sqlite3_column_int64(row, column + 1);
         if (storage != SQLITE_INTEGER || !fitsInt(stored.number)) return std::nullopt;
         break;
     case int(Type::Float):
-        stored.real = sqlite3_column_double(_selectOne, 1);
+        stored.real = sqlite3_column_double(row, column + 1);
         if (storage != SQLITE_FLOAT) return std::nullopt;
         break;
-    case int(Type::String): {
+    case int(Type::String):
         if (storage != SQLITE_TEXT) return std::nullopt;
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(_selectOne, 1));
-        stored.text.assign(text ? text : "", size_t(sqlite3_column_bytes(_selectOne, 1)));
+        stored.text = columnText(row, column + 1);
         break;
-    }
     default:
         return std::nullopt;
     }
     stored.type = Type(code);
     return stored;
+}
+
+int KeyValueStore::bindStored(sqlite3_stmt* statement, int index, const Stored& stored) {
+    switch (stored.type) {
+    case Type::Bool:
+    case Type::Int: return sqlite3_bind_int64(statement, index, stored.number);
+    case Type::Float: return sqlite3_bind_double(statement, index, stored.real);
+    case Type::String:
+        return sqlite3_bind_text(statement, index, stored.text.data(), int(stored.text.size()), SQLITE_TRANSIENT);
+    }
+    return SQLITE_MISUSE;
 }
 
 bool KeyValueStore::getBool(const std::string& key, bool fallback) const {
@@ -624,18 +842,20 @@ void KeyValueStore::perform(Op op) {
     // on its own.
     if (_groupFailed) return;
     int rc = apply(op);
+    if (rc != SQLITE_DONE && _persistent && moveToMemory(describeError(_db, rc))) rc = apply(op);
     if (rc == SQLITE_DONE) {
         if (_groupDepth > 0) _journal.push_back(std::move(op));
+        else noteChanged(op.key);
         return;
     }
     std::string reason = describeError(_db, rc);
-    if (_persistent && moveToMemory(reason) && apply(op) == SQLITE_DONE) {
-        if (_groupDepth > 0) _journal.push_back(std::move(op));
-        return;
-    }
     log("store: cannot %s %s in %s: %s", op.bindValue ? "save" : "remove", op.key.c_str(), _path.c_str(),
         reason.c_str());
     if (_groupDepth > 0) _groupFailed = true;
+}
+
+void KeyValueStore::noteChanged(const std::string& key) {
+    if (_unsavedSession) _changedKeys.insert(key);
 }
 
 bool KeyValueStore::moveToMemory(const std::string& reason) {
@@ -766,6 +986,8 @@ bool KeyValueStore::atomically(const std::function<void()>& writes) {
     }
     --_groupDepth;
     if (!committed) rollbackAll();
+    for (const Op& op : _journal)
+        if (committed) noteChanged(op.key);
     _groupFailed = false;
     _journal.clear();
     if (_flushPending) {

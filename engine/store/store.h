@@ -12,12 +12,20 @@
 // A damaged file is never played on as a fresh profile by accident and never
 // crashes the game: `open` moves it aside (its name plus ".damaged-N"), logs
 // it, remembers the set-aside path for the game to show, and starts clean.
+// A file is data and never code: it is read with triggers and views off and
+// must hold the entries table exactly as the store makes it and nothing
+// else; any other schema counts as damage. The keys of a set-aside file's
+// entries table that can be read whole are copied into the new store.
+//
 // A file that is fine but cannot be used now (a folder or file we may not
-// read or write, a file locked by another process, a profile written by a
-// newer version of the game) is never moved or overwritten: the session then
-// plays on a store in memory (a copy of the file when it could still be
-// read), logs one line saying that nothing will be saved, and
-// `isPersistent` is false.
+// read or write, a full disk, a file locked by another process, one that
+// another copy of the game has open, a profile written by a newer version of
+// the game) is never moved or overwritten: the session then plays on a store
+// in memory (a copy of the file when it could still be read), logs one line
+// saying that nothing will be saved, and `isPersistent` is false.
+//
+// One copy of the game at a time: `open` holds a lock on the file until
+// `close`, and a second copy finds `isInUseElsewhere`.
 //
 // Reading a key stored with another type never fails; numbers convert where
 // the meaning is plain, otherwise the read gives the fallback:
@@ -30,6 +38,7 @@
 // not finite are refused (logged) and the key keeps its old value.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +72,10 @@ public:
     const std::string& getPath() const { return _path; }
     // Where the last `open` put a damaged file, if it found one.
     const std::optional<std::string>& getSetAsidePath() const { return _setAside; }
+    // How many keys of the set-aside file the new store holds.
+    int getRecoveredKeyCount() const { return _recoveredKeys; }
+    // Whether the last `open` found another copy of the game on the file.
+    bool isInUseElsewhere() const { return _inUseElsewhere; }
 
     bool getBool(const std::string& key, bool fallback) const;
     int getInt(const std::string& key, int fallback) const;
@@ -92,7 +105,8 @@ public:
     // Called once, with the reason, when saving fails during play (the file
     // locked by another process, a full disk): the game goes on with what it
     // had and everything written since, in memory, and `close` tries once to
-    // save it all into the file. The game tells the player.
+    // put the keys written since into the file, over what it holds then and
+    // leaving every other key as it finds it. The game tells the player.
     void setSavingFailedObserver(std::function<void(const std::string& reason)> observer) {
         _savingFailedObserver = std::move(observer);
     }
@@ -120,6 +134,12 @@ private:
     bool moveToMemory(const std::string& reason);
     void tellSavingFailed(const std::string& reason);
     void saveSessionIntoFile();
+    int mergeChangedKeys(sqlite3* file);
+    void noteChanged(const std::string& key);
+    void releaseLock();
+    static int recoverEntries(const std::string& from, sqlite3* into);
+    static std::optional<Stored> decode(sqlite3_stmt* row, int column);
+    static int bindStored(sqlite3_stmt* statement, int index, const Stored& stored);
     std::optional<Stored> read(const std::string& key) const;
     bool execute(const char* sql);
     void rollbackAll();
@@ -142,6 +162,11 @@ private:
     std::vector<Op> _journal;
     std::vector<size_t> _savepoints;
     bool _unsavedSession = false;
+    // Keys written since the session moved to memory: what `close` puts back.
+    std::set<std::string> _changedKeys;
+    int _lockFd = -1;
+    bool _inUseElsewhere = false;
+    int _recoveredKeys = 0;
     bool _savingFailedTold = false;
     std::function<void(const std::string&)> _savingFailedObserver;
 };

@@ -2,6 +2,8 @@
 #include <linux/capability.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -582,6 +584,7 @@ void leavePendingWrite(const std::string& path, int coin) {
 bool onFullDisk(const std::function<bool()>& body, const std::function<bool()>& before = [] { return true; }) {
     pid_t child = fork();
     if (child == 0) {
+        setLogSink(nullptr);
         setLogEnabled(false);
         if (!before()) _exit(1);
         signal(SIGXFSZ, SIG_IGN);
@@ -600,32 +603,59 @@ bool onFullDisk(const std::function<bool()>& body, const std::function<bool()>& 
 // player's data, the writes still in its log included where they can be
 // read, and the file stays as it was.
 TEST_F(StoreTest, ReadableButUnwritableProfileOpensWithThePlayersData) {
-    writeProfile(42);
-    leavePendingWrite(path, 43);
-    ASSERT_TRUE(fs::exists(path + "-wal"));
-    std::optional<std::string> before = readBytes(path), log = readBytes(path + "-wal");
-    {
-        HonourFilePermissions honour;
-        ASSERT_TRUE(honour.works());
-        fs::remove(path + "-shm");  // as after a reboot
-        chmod(dir.c_str(), 0500);
-        EXPECT_FALSE(store().open(path));
-        EXPECT_FALSE(store().isPersistent());
-        EXPECT_EQ(store().getInt("coin", -1), 43) << "a pending write in a read-only folder";
-        EXPECT_EQ(store().getString("wx_nickname", ""), "pearl");
-        store().close();
-        chmod(dir.c_str(), 0700);
+    struct Case {
+        const char* name;
+        mode_t fileMode;  // of the file and its log
+        bool keepIndex;   // the -shm file still there
+    };
+    const Case cases[] = {
+        {"read-only folder, after a reboot", 0600, false},
+        {"read-only folder and files, after a reboot", 0444, false},
+        {"read-only folder and files", 0444, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writeProfile(42);
+        leavePendingWrite(path, 43);
+        ASSERT_TRUE(fs::exists(path + "-wal"));
+        if (!c.keepIndex) fs::remove(path + "-shm");
+        std::optional<std::string> before = readBytes(path), log = readBytes(path + "-wal");
+        {
+            HonourFilePermissions honour;
+            ASSERT_TRUE(honour.works());
+            for (const std::string& file : {path, path + "-wal", path + "-shm"}) chmod(file.c_str(), c.fileMode);
+            chmod(dir.c_str(), 0555);
+            logs.clear();
+            EXPECT_FALSE(store().open(path));
+            EXPECT_FALSE(store().isPersistent());
+            EXPECT_EQ(store().getInt("coin", -1), 43) << "the pending write in the log";
+            EXPECT_EQ(store().getString("wx_nickname", ""), "pearl");
+            store().close();
+            chmod(dir.c_str(), 0700);
+            for (const std::string& file : {path, path + "-wal", path + "-shm"}) chmod(file.c_str(), 0600);
+        }
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("is read-only"), std::string::npos) << logs[0];
+        EXPECT_TRUE(holdsBytes(path, before));
+        EXPECT_TRUE(holdsBytes(path + "-wal", log));
     }
-    EXPECT_TRUE(holdsBytes(path, before));
-    EXPECT_TRUE(holdsBytes(path + "-wal", log));
-    // A full disk on the first write: the file as it stands, and the game plays.
+    // A full disk on the first write: the file as it stands, and the game
+    // plays; the log says the disk is full, not that the file is read-only.
+    std::optional<std::string> before = readBytes(path);
     EXPECT_TRUE(onFullDisk([this] {
+        std::vector<std::string> lines;
+        setLogSink([&](const std::string& line) { lines.push_back(line); });
+        setLogEnabled(true);
         bool opened = store().open(path);
         int coin = store().getInt("coin", -1);
         store().setInt("coin", 44);
         bool plays = store().getInt("coin", -1) == 44;
         store().close();
-        return !opened && coin >= 42 && plays;
+        bool saysFull = !lines.empty() && lines[0].find("disk holding " + path + " is full") != std::string::npos;
+        if (!saysFull) std::fprintf(stderr, "first log line: %s\n", lines.empty() ? "none" : lines[0].c_str());
+        return !opened && coin >= 42 && plays && saysFull;
     }));
     EXPECT_TRUE(holdsBytes(path, before));
     EXPECT_FALSE(fs::exists(path + ".damaged-1"));
@@ -651,4 +681,124 @@ TEST_F(StoreTest, FullDiskDuringPlayKeepsThePurchaseWhole) {
     ASSERT_TRUE(store().open(path));
     EXPECT_EQ(store().getInt("coin", 0), 5000);
     EXPECT_FALSE(store().hasKey("prop_hammer"));
+}
+
+// A profile is data: SQL that a file carries never runs, and a file whose
+// schema is not the store's own is set aside like a damaged one, the
+// player's keys copied over from its table where it can be read.
+struct Hostile {
+    const char* name;
+    const char* sql;    // run on a good profile holding coin 42
+    const char* fault;  // what the log line names
+    bool recovered;     // whether the keys come back
+};
+
+TEST_F(StoreTest, ForeignSchemaIsSetAsideAndItsKeysRecovered) {
+    const Hostile cases[] = {
+        {"a trigger that empties the table",
+         "CREATE TRIGGER wipe AFTER UPDATE ON entries BEGIN DELETE FROM entries; END;"
+         "CREATE TRIGGER wipe2 AFTER INSERT ON entries BEGIN DELETE FROM entries; END",
+         "trigger \"wipe\"", true},
+        {"a view", "CREATE VIEW everything AS SELECT * FROM entries", "view \"everything\"", true},
+        {"another table", "CREATE TABLE extra(x)", "table \"extra\"", true},
+        {"an index of its own", "CREATE INDEX by_value ON entries(value)", "index \"by_value\"", true},
+        {"a table without its primary key",
+         "CREATE TABLE old AS SELECT * FROM entries; DROP TABLE entries; ALTER TABLE old RENAME TO entries;"
+         "INSERT INTO entries VALUES('coin', 1, 42)",
+         "not laid out", true},
+        {"a view in place of the table",
+         "CREATE TABLE hidden AS SELECT * FROM entries; DROP TABLE entries;"
+         "CREATE VIEW entries AS SELECT * FROM hidden",
+         "table of keys is missing", false},
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writeProfile(42);
+        ASSERT_TRUE(RawConnection(path).run(c.sql));
+        logs.clear();
+        EXPECT_TRUE(store().open(path));
+        ASSERT_EQ(store().getSetAsidePath(), path + ".damaged-1");
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find(c.fault), std::string::npos) << logs[0];
+        EXPECT_EQ(store().getRecoveredKeyCount(), c.recovered ? 2 : 0);
+        EXPECT_EQ(store().getInt("coin", -1), c.recovered ? 42 : -1);
+        EXPECT_EQ(store().getString("wx_nickname", ""), c.recovered ? "pearl" : "");
+        // Writes land and stay: nothing of the old file runs on them.
+        store().setInt("coin", 50);
+        store().setInt("hp", 30);
+        reopen();
+        EXPECT_FALSE(store().getSetAsidePath().has_value());
+        EXPECT_EQ(store().getInt("coin", -1), 50);
+        EXPECT_EQ(store().getInt("hp", -1), 30);
+        store().close();
+        EXPECT_EQ(RawConnection(path).queryInt("SELECT count(*) FROM sqlite_schema"), 1);
+    }
+}
+
+// Another writer saves while the game has lost the file to a lock and goes
+// on in memory: at the end the game puts back only the keys it wrote, so
+// the other writer's progress stays.
+TEST_F(StoreTest, SessionSavedAfterALockKeepsWhatAnotherWriterSaved) {
+    writeProfile(10);
+    {
+        RawConnection seed(path);
+        ASSERT_TRUE(seed.run("INSERT INTO entries VALUES('curLevel', 1, 9), ('hp', 1, 30)"));
+    }
+    ASSERT_TRUE(store().open(path));
+    std::optional<RawConnection> other(std::in_place, path);
+    ASSERT_TRUE(other->run("BEGIN IMMEDIATE"));
+    store().setInt("coin", 11);  // waits out the lock, then goes on in memory
+    ASSERT_TRUE(store().hasUnsavedSession());
+    ASSERT_TRUE(other->run("INSERT OR REPLACE INTO entries VALUES('curLevel', 1, 55), ('assessment_lv_50', 1, 3),"
+                           " ('hp', 1, 20); COMMIT"));
+    other.reset();
+    EXPECT_TRUE(store().atomically([] {
+        KeyValueStore& s = KeyValueStore::getInstance();
+        s.setInt("prop_hammer", 2);
+        s.setInt("hp", s.getInt("hp", 0) - 5);
+    }));
+    EXPECT_THROW(store().atomically([] {
+        KeyValueStore::getInstance().setInt("wx_nickname_rolled_back", 1);
+        throw std::runtime_error("undone");
+    }), std::runtime_error);
+    store().removeKey("wx_nickname");
+    store().close();
+    RawConnection file(path);
+    EXPECT_EQ(file.queryInt("SELECT value FROM entries WHERE key = 'curLevel'"), 55);
+    EXPECT_EQ(file.queryInt("SELECT value FROM entries WHERE key = 'assessment_lv_50'"), 3);
+    EXPECT_EQ(file.queryInt("SELECT value FROM entries WHERE key = 'coin'"), 11);
+    EXPECT_EQ(file.queryInt("SELECT value FROM entries WHERE key = 'prop_hammer'"), 2);
+    EXPECT_EQ(file.queryInt("SELECT value FROM entries WHERE key = 'hp'"), 25) << "the session's own write wins";
+    EXPECT_EQ(file.queryInt("SELECT count(*) FROM entries WHERE key LIKE 'wx_nickname%'"), 0);
+}
+
+// One copy of the game at a time: while another process holds the profile
+// (its lock taken here as that copy would), the store plays on a copy in
+// memory, says so, and writes nothing to the file.
+TEST_F(StoreTest, SecondCopyOfTheGamePlaysWithoutSaving) {
+    writeProfile(42);
+    int held = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    std::optional<std::string> before = readBytes(path);
+    logs.clear();
+    EXPECT_FALSE(store().open(path));
+    EXPECT_TRUE(store().isInUseElsewhere());
+    EXPECT_FALSE(store().isPersistent());
+    EXPECT_EQ(store().getInt("coin", -1), 42);
+    store().setInt("coin", 1);
+    store().close();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("in use by another copy of the game"), std::string::npos) << logs[0];
+    EXPECT_TRUE(holdsBytes(path, before));
+    ::close(held);
+    // The first copy gone, the next open is the profile's only copy again.
+    ASSERT_TRUE(store().open(path));
+    EXPECT_FALSE(store().isInUseElsewhere());
+    EXPECT_EQ(store().getInt("coin", -1), 42);
+    int second = ::open(path.c_str(), O_RDONLY);
+    EXPECT_NE(flock(second, LOCK_EX | LOCK_NB), 0) << "the open store holds no lock";
+    ::close(second);
 }
