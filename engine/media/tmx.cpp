@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 
 #include "engine/core/files.h"
+#include "engine/core/limits.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -119,14 +121,22 @@ struct Reader {
     bool map(const tinyxml2::XMLElement* e, TmxMapInfo& map) {
         const char* keys[] = {"width", "height", "tilewidth", "tileheight"};
         int* fields[] = {&map.width, &map.height, &map.tileWidth, &map.tileHeight};
+        const int bounds[] = {MAX_TILE_MAP_TILES, MAX_TILE_MAP_TILES, MAX_TILE_PIXELS, MAX_TILE_PIXELS};
         for (size_t i = 0; i < 4; ++i) {
             const char* t = e->Attribute(keys[i]);
             double v;
             if (!parseNumber(t, v) || v != std::floor(v) || v < 1 || v > double(INT_MAX))
                 return fail(std::string("map ") + keys[i] + " must be a positive whole number, not \"" +
                             (t ? t : "") + "\"");
+            if (v > bounds[i])
+                return fail(std::string("map ") + keys[i] + " " + t + " is more than " +
+                            std::to_string(bounds[i]));
             *fields[i] = int(v);
         }
+        for (double pixels : {double(map.width) * map.tileWidth, double(map.height) * map.tileHeight})
+            if (pixels > MAX_TILE_MAP_PIXELS)
+                return fail("the map is " + std::to_string(int64_t(pixels)) + " pixels across or down, more than " +
+                            std::to_string(int64_t(MAX_TILE_MAP_PIXELS)));
         properties(e, map.properties);
         return layers(e, map);
     }

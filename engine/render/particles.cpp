@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <random>
 
 #include "engine/core/action.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/files.h"
+#include "engine/core/limits.h"
 #include "engine/core/log.h"
 #include "engine/core/plist.h"
 #include "engine/render/sprite.h"
@@ -105,13 +108,30 @@ struct ConfigReader {
     }
 };
 
+// What drawing the effect can cost a frame, against its bounds; empty when
+// it is within them.
+std::string checkDrawnArea(const ParticleConfig& c) {
+    float start = c.startSize + std::fabs(c.startSizeVariance);
+    float end = c.endSize == ParticleConfig::SIZE_OF_START ? start : c.endSize + std::fabs(c.endSizeVariance);
+    float largest = std::max(start, end);
+    if (largest > MAX_PARTICLE_SIZE)
+        return "particles of up to " + std::to_string(int(largest)) + " points, more than " +
+               std::to_string(int(MAX_PARTICLE_SIZE));
+    double area = double(c.totalParticles) * largest * largest;
+    if (area > MAX_PARTICLE_AREA)
+        return std::to_string(c.totalParticles) + " particles of up to " + std::to_string(int(largest)) +
+               " points may cover " + std::to_string(int64_t(area)) + " square points, more than " +
+               std::to_string(int64_t(MAX_PARTICLE_AREA));
+    return {};
+}
+
 }  // namespace
 
 bool parseParticleConfig(const PlistValue& root, ParticleConfig& c, std::string* error) {
     ConfigReader r{root, {}};
     if (!root.isDict()) r.error = "the root is not a dictionary";
     else
-        r.integer("totalParticles", c.totalParticles, 1, ParticleConfig::MAX_PARTICLES) &&
+        r.integer("totalParticles", c.totalParticles, 1, MAX_PARTICLES_PER_EFFECT) &&
             r.number("duration", c.duration, -1) && r.number("emissionRate", c.emissionRate, -1) &&
             r.number("life", c.life, 0) && r.number("lifeVariance", c.lifeVariance) &&
             r.number("angle", c.angle) && r.number("angleVariance", c.angleVariance) &&
@@ -133,6 +153,7 @@ bool parseParticleConfig(const PlistValue& root, ParticleConfig& c, std::string*
         r.error = "key \"duration\": -1 or a number of seconds expected";
     if (r.error.empty() && c.endSize < 0 && c.endSize != ParticleConfig::SIZE_OF_START)
         r.error = "key \"endSize\": -1 or a size expected";
+    if (r.error.empty()) r.error = checkDrawnArea(c);
     if (!r.error.empty()) {
         if (error) *error = r.error;
         return false;
@@ -200,7 +221,7 @@ bool ParticleSystem::initFinished() {
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, SpriteFrame* frame) {
     _config = config;
-    _config.totalParticles = std::clamp(config.totalParticles, 1, ParticleConfig::MAX_PARTICLES);
+    _config.totalParticles = std::clamp(config.totalParticles, 1, MAX_PARTICLES_PER_EFFECT);
     _frame = frame;
     _particles.clear();
     _particles.reserve(size_t(_config.totalParticles));
@@ -210,7 +231,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, SpriteFrame* f
 }
 
 void ParticleSystem::setTotalParticles(int count) {
-    _config.totalParticles = std::clamp(count, 1, ParticleConfig::MAX_PARTICLES);
+    _config.totalParticles = std::clamp(count, 1, MAX_PARTICLES_PER_EFFECT);
     if (_particles.size() > size_t(_config.totalParticles)) _particles.resize(size_t(_config.totalParticles));
 }
 
@@ -392,7 +413,7 @@ bool ParticleBatchNode::initWithTexture(Texture2D* texture, int capacity) {
     // Null is allowed: the effect's picture may be missing, and the batch
     // then still holds (and removes) its effects.
     _texture = texture;
-    _quads.reserve(size_t(std::clamp(capacity, 0, ParticleConfig::MAX_PARTICLES)));
+    _quads.reserve(size_t(std::clamp(capacity, 0, MAX_PARTICLES_PER_EFFECT)));
     return true;
 }
 

@@ -48,8 +48,6 @@ struct ParticleConfig {
 
     static constexpr float DURATION_INFINITY = -1;
     static constexpr float SIZE_OF_START = -1;
-    // The largest totalParticles a file may ask for.
-    static constexpr int MAX_PARTICLES = 10000;
 };
 
 // Reads a particle file's dictionary; false with `error` when a key holds a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/files.h"
+#include "engine/core/limits.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/ui/button.h"
@@ -578,6 +580,19 @@ std::shared_ptr<TimelineData> readTimeline(const Json* spec, BuildContext& conte
 
 // --- the file ---------------------------------------------------------------
 
+// Widgets in the tree under `spec`, counted up to one past the bound, before
+// any of them is built.
+size_t countWidgets(const Json& spec, size_t counted = 0) {
+    if (!spec.is_object() || ++counted > MAX_LAYOUT_WIDGETS) return counted;
+    auto children = spec.find("children");
+    if (children == spec.end() || !children->is_array()) return counted;
+    for (const Json& child : *children) {
+        counted = countWidgets(child, counted);
+        if (counted > MAX_LAYOUT_WIDGETS) break;
+    }
+    return counted;
+}
+
 std::optional<Json> readDocument(const std::string& file, std::string* fault) {
     std::optional<std::string> text = FileUtils::getInstance().getStringFromFile(file);
     if (!text) {
@@ -606,7 +621,33 @@ std::optional<Json> readDocument(const std::string& file, std::string* fault) {
         *fault = "no \"root\" widget";
         return std::nullopt;
     }
+    if (countWidgets((*json)["root"]) > MAX_LAYOUT_WIDGETS) {
+        *fault = "more than " + std::to_string(MAX_LAYOUT_WIDGETS) + " widgets";
+        return std::nullopt;
+    }
     return json;
+}
+
+// The area the built tree covers when drawn, in screens (see limits.h).
+double screensDrawn(const Node* node, float scaleX, float scaleY) {
+    scaleX *= node->getScaleX();
+    scaleY *= node->getScaleY();
+    Size size = node->getContentSize();
+    Size screen = Director::getInstance().getWinSize();
+    double screenArea = std::max(1.0, double(screen.width) * screen.height);
+    double area = std::fabs(double(size.width) * scaleX * size.height * scaleY);
+    double screens = std::min(area, screenArea) / screenArea;
+    for (const Node* child : node->getChildren()) screens += screensDrawn(child, scaleX, scaleY);
+    return screens;
+}
+
+// Empty, or why the built layout is too costly to draw.
+std::string checkDrawnArea(const Widget* root) {
+    double screens = root ? screensDrawn(root, 1, 1) : 0;
+    if (screens <= MAX_LAYOUT_SCREENS) return {};
+    char text[96];
+    std::snprintf(text, sizeof text, "its widgets cover %.0f screens, more than %.0f", screens, MAX_LAYOUT_SCREENS);
+    return text;
 }
 
 // The top level's own fields, reported once per file.
@@ -679,6 +720,10 @@ LoadedLayout LayoutLoader::load(const std::string& file, bool withTimeline) {
     BuildContext context{file};
     LoadedLayout layout;
     layout.root = buildWidget(doc->at("root"), "", 0, context, 0);
+    if (std::string costly = checkDrawnArea(layout.root.get()); !costly.empty()) {
+        log("layout %s cannot be read: %s", file.c_str(), costly.c_str());
+        return {};
+    }
     layout.timeline = Timeline::create(withTimeline ? timelineOf(file, *doc) : nullptr);
     return layout;
 }
@@ -714,6 +759,7 @@ LayoutReport LayoutLoader::check(const std::string& file, bool checkPictures) {
     BuildContext context{file, &report.problems, checkPictures};
     readTopLevel(*json, context);
     RefPtr<Widget> root = buildWidget(json->at("root"), "", 0, context, 0);
+    if (std::string costly = checkDrawnArea(root.get()); !costly.empty()) context.report("", costly);
     const Json* timelineSpec = json->contains("timeline") ? &(*json)["timeline"] : nullptr;
     if (timelineSpec && endsWith(file, EXPORT_JSON_SUFFIX))
         context.report("timeline", "layouts read as " + EXPORT_JSON_SUFFIX + " have no timeline; it is ignored");

@@ -241,6 +241,42 @@ TEST_F(LayoutTest, WidgetsNestedTooDeepAreLeftOut) {
     EXPECT_EQ(logLinesWith("left out").size(), 1u);
 }
 
+// A layout costs its widgets to build and their area to draw, on every
+// frame it is shown: both are bounded before the layout reaches the screen.
+TEST_F(LayoutTest, LayoutsTooCostlyToBuildOrDrawAreRefused) {
+    auto children = [](size_t count, const std::string& child) {
+        std::string list;
+        for (size_t i = 0; i < count; ++i) list += (i ? "," : "") + std::string("{") + child + "}";
+        return R"("kind": "Panel", "children": [)" + list + "]";
+    };
+    const std::string screen = R"("kind": "Panel", "size": [480, 800])";
+    struct Case {
+        const char* what;
+        std::string root;
+        const char* fault;  // null: it loads
+    };
+    const Case cases[] = {
+        {"200,000 images", children(200000, R"("kind": "ImageView")"), "more than 1024 widgets"},
+        {"widgets nested in widgets", children(4, children(300, "")), "more than 1024 widgets"},
+        {"at the bound", children(1023, ""), nullptr},
+        {"40 full screens", children(40, screen), "cover 41 screens, more than 32"},
+        {"small widgets scaled up by their parent",
+         children(1, R"("scale": 50, )" + children(100, R"("kind": "Panel", "size": [20, 20])")),
+         "more than 32"},
+        {"one huge widget counts as a screen", children(1, R"("kind": "Panel", "size": [90000, 90000])"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        RefPtr<Widget> root = loadRoot(c.root);
+        EXPECT_EQ(bool(root), c.fault == nullptr);
+        if (!c.fault) continue;
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find(c.fault), std::string::npos) << logLines[0];
+        EXPECT_FALSE(LayoutLoader::check("t.csb", false).problems.empty());
+    }
+}
+
 TEST_F(LayoutTest, MissingPictureIsReportedOnceAndKeptByName) {
     RefPtr<Widget> root = loadRoot(R"("children": [{"kind": "ImageView", "name": "i", "picture": "nowhere.png",
                                        "size": [20, 20]}])");

@@ -113,6 +113,34 @@ TEST_F(ParticlesTest, BadKeysNameTheKey) {
     EXPECT_FALSE(parseParticleConfig(*array, config, &error));
 }
 
+// What one frame of an effect can cost is bounded before anything is
+// emitted: its particle count, their size and the area they may cover.
+TEST_F(ParticlesTest, EffectsTooCostlyToDrawAreRefused) {
+    struct Case { const char* body; const char* reason; };
+    const Case cases[] = {
+        {"<key>totalParticles</key><integer>10000</integer><key>startSize</key><real>4</real>", "totalParticles"},
+        {"<key>totalParticles</key><integer>1</integer><key>startSize</key><real>400</real>", "400 points, more than 256"},
+        {"<key>totalParticles</key><integer>1</integer><key>startSize</key><real>8</real>"
+         "<key>endSize</key><real>200</real><key>endSizeVariance</key><real>-100</real>", "300 points"},
+        {"<key>totalParticles</key><integer>1000</integer><key>startSize</key><real>40</real>",
+         "1000 particles of up to 40 points may cover 1600000 square points, more than 96000"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::optional<PlistValue> root = parsePlist(std::string("<plist><dict>") + c.body + "</dict></plist>", &error);
+        ASSERT_TRUE(root) << error;
+        ParticleConfig config;
+        EXPECT_FALSE(parseParticleConfig(*root, config, &error)) << c.body;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    std::string error;
+    std::optional<PlistValue> bound = parsePlist(
+        "<plist><dict><key>totalParticles</key><integer>1000</integer><key>startSize</key><real>9</real>"
+        "<key>startSizeVariance</key><real>0.79</real></dict></plist>", &error);
+    ParticleConfig config;
+    EXPECT_TRUE(parseParticleConfig(*bound, config, &error)) << error;
+}
+
 TEST_F(ParticlesTest, MissingOrBadFilesGiveAFinishedEffectThatLeaves) {
     std::vector<std::string> lines;
     setLogSink([&](const std::string& line) { lines.push_back(line); });

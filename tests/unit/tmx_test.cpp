@@ -119,6 +119,16 @@ TEST_F(TmxTest, MalformedMapsAreRejectedWithAReason) {
     const Case limits[] = {
         {"too many objects", head + "<objectgroup>" + objects + "</objectgroup></map>", "more than 4096 objects"},
         {"groups too deep", head + groups + "</map>", "nested more than 16 deep"},
+        // The world map climbs the map's whole height: a billion rows would
+        // place decorations for hours.
+        {"too many rows", R"(<map width="15" height="1000000000" tilewidth="32" tileheight="32"/>)",
+         "height 1000000000 is more than 16384"},
+        {"too tall a tile", R"(<map width="15" height="642" tilewidth="32" tileheight="1000000"/>)",
+         "tileheight 1000000 is more than 1024"},
+        {"too tall in pixels", R"(<map width="15" height="16384" tilewidth="32" tileheight="1024"/>)",
+         "16777216 pixels across or down, more than 131072"},
+        {"too wide in pixels", R"(<map width="16384" height="10" tilewidth="1024" tileheight="32"/>)",
+         "more than 131072"},
     };
     for (const Case& c : limits) {
         std::string error;
@@ -131,6 +141,7 @@ TEST_F(TmxTest, MalformedMapsAreRejectedWithAReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
     EXPECT_TRUE(parseTmx(head + "</map>"));
+    EXPECT_TRUE(parseTmx(R"(<map width="15" height="4096" tilewidth="32" tileheight="32"/>)")) << "at the bound";
 }
 
 TEST_F(TmxTest, BadFilesGiveNullAndOneLine) {
