@@ -83,6 +83,20 @@ TEST_F(ParticlesTest, ReadsAFileAndFindsThePictureBesideIt) {
     EXPECT_TRUE(p->isActive());
 }
 
+namespace {
+
+// Why a particle file whose dictionary holds `body` is refused; empty when
+// it reads.
+std::string refusal(const std::string& body) {
+    std::string error;
+    std::optional<PlistValue> root = parsePlist("<plist><dict>" + body + "</dict></plist>", &error);
+    if (!root) return "not a plist: " + error;
+    ParticleConfig config;
+    return parseParticleConfig(*root, config, &error) ? "" : error;
+}
+
+}  // namespace
+
 TEST_F(ParticlesTest, BadKeysNameTheKey) {
     struct Case { const char* body; const char* key; };
     const Case cases[] = {
@@ -100,12 +114,8 @@ TEST_F(ParticlesTest, BadKeysNameTheKey) {
         {"<key>texture</key><integer>3</integer>", "texture"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        std::optional<PlistValue> root = parsePlist(std::string("<plist><dict>") + c.body + "</dict></plist>", &error);
-        ASSERT_TRUE(root) << error;
-        ParticleConfig config;
-        EXPECT_FALSE(parseParticleConfig(*root, config, &error)) << c.key;
-        EXPECT_NE(error.find(std::string("\"") + c.key + "\""), std::string::npos) << error;
+        std::string error = refusal(c.body);
+        EXPECT_NE(error.find(std::string("\"") + c.key + "\""), std::string::npos) << c.key << ": " << error;
     }
     std::string error;
     std::optional<PlistValue> array = parsePlist("<plist><array/></plist>", &error);
@@ -126,19 +136,12 @@ TEST_F(ParticlesTest, EffectsTooCostlyToDrawAreRefused) {
          "1000 particles of up to 40 points may cover 1600000 square points, more than 96000"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        std::optional<PlistValue> root = parsePlist(std::string("<plist><dict>") + c.body + "</dict></plist>", &error);
-        ASSERT_TRUE(root) << error;
-        ParticleConfig config;
-        EXPECT_FALSE(parseParticleConfig(*root, config, &error)) << c.body;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        std::string error = refusal(c.body);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.body << ": " << error;
     }
-    std::string error;
-    std::optional<PlistValue> bound = parsePlist(
-        "<plist><dict><key>totalParticles</key><integer>1000</integer><key>startSize</key><real>9</real>"
-        "<key>startSizeVariance</key><real>0.79</real></dict></plist>", &error);
-    ParticleConfig config;
-    EXPECT_TRUE(parseParticleConfig(*bound, config, &error)) << error;
+    EXPECT_EQ(refusal("<key>totalParticles</key><integer>1000</integer><key>startSize</key><real>9</real>"
+                      "<key>startSizeVariance</key><real>0.79</real>"),
+              "") << "at the bound";
 }
 
 TEST_F(ParticlesTest, MissingOrBadFilesGiveAFinishedEffectThatLeaves) {
