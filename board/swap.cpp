@@ -21,6 +21,7 @@ namespace {
 constexpr MEffect EFFECT_REFUSED_SWAP = 27;
 constexpr MEffect EFFECT_PROP_SWAP = 29;
 constexpr const char* GUIDE_NEXT = "event_guide_next";
+constexpr const char* GUIDE_REFUSED = "event_guide_refused";
 constexpr const char* GUIDE_MODE_TARGET = "target";
 constexpr const char* GUIDE_MODE_MOVE = "move";
 
@@ -175,8 +176,12 @@ void GameLayer::onTouchMoved(Touch* touch, Event*) {
     MDirection dir = getDirectionForPos(drag);
     if (isGuiding() && currentGuideMode() == GUIDE_MODE_MOVE &&
         _tutorialStep < GameGuideData::getInstance()->getBoardStepLimit()) {
-        // The tutorial allows only the swipe its current step shows.
-        if (!guideListsSwipe(dir)) return;
+        // The tutorial allows only the swipe its current step shows; the
+        // overlay answers any other.
+        if (!guideListsSwipe(dir)) {
+            EventDispatcher::getInstance().dispatchCustomEvent(GUIDE_REFUSED, this);
+            return;
+        }
         move(dir);
         advanceGuideStep();
         return;

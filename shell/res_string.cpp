@@ -54,6 +54,11 @@ std::string ResString::get(const std::string& key, Language language) const {
     return engine::jsonString(*member, getLanguageCode(language), english);
 }
 
+bool ResString::has(const std::string& key) const {
+    auto it = _texts.find(key);
+    return it != _texts.end() && (it->is_string() || it->is_object());
+}
+
 std::string ResString::getFilled(const std::string& key, const std::string& name, const std::string& value) const {
     std::string text = get(key);
     std::string token = "{" + name + "}";

@@ -29,6 +29,8 @@ public:
     // English one when that is missing; a plain text serves every language;
     // RES_MISSING for anything else.
     std::string get(const std::string& key, Language language) const;
+    // The table has texts (or a plain text) under `key`.
+    bool has(const std::string& key) const;
     // The text of `key` with every "{name}" in it replaced by `value`.
     std::string getFilled(const std::string& key, const std::string& name, const std::string& value) const;
 

@@ -107,6 +107,9 @@ void GameGuideData::cleanGuideCell() {
     number = 0;
     id = 0;
     descs.fill(NO_TEXT);
+    icons.fill(GuideIcon());
+    spots.fill(Coord());
+    spotCount = 0;
     pos.fill(DEFAULT_POS);
     dimen.fill(DEFAULT_DIMEN);
 }
@@ -185,6 +188,26 @@ void GameGuideData::readDescs(const Json& owner) {
     // A text that is not a string keeps its position and its previous text.
     for (size_t p = 0; p < list->size() && p < size_t(MAX_STEPS); ++p)
         if ((*list)[p].is_string()) descs[p] = (*list)[p].get<std::string>();
+    icons.fill(GuideIcon());
+    const Json* drawn = member(owner, "icons");
+    if (!drawn || !drawn->is_array()) return;
+    for (size_t p = 0; p < drawn->size() && p < size_t(MAX_STEPS); ++p) {
+        const Json& icon = (*drawn)[p];
+        if (icon.is_array() && icon.size() == 2 && icon[0].is_string())
+            icons[p] = {icon[0].get<std::string>(), intOr(icon[1], 0)};
+    }
+}
+
+void GameGuideData::readSpots(const Json& owner) {
+    spots.fill(Coord());
+    spotCount = 0;
+    const Json* list = member(owner, "spots");
+    if (!list || !list->is_array()) return;
+    for (const Json& square : *list) {
+        if (spotCount >= MAX_GROUP_CELLS) break;
+        if (square.is_array() && square.size() == 2)
+            spots[size_t(spotCount++)] = Coord(intOr(square[0], 0), intOr(square[1], 0));
+    }
 }
 
 void GameGuideData::readMoveMode() {
@@ -248,6 +271,7 @@ void GameGuideData::ReadTargetModeFModes() {
     if (const Json* v = member(*sub, "id")) id = intOr(*v, id);
     if (const Json* v = member(*sub, "number")) number = intOr(*v, number);
     readDescs(*sub);
+    readSpots(*sub);
 }
 
 void GameGuideData::ReadHouOuTalk() { ReadTargetModeFModes(); }

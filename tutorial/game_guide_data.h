@@ -22,6 +22,14 @@ struct GuideCell {
     constexpr bool operator==(const GuideCell&) const = default;
 };
 
+// A picture drawn inside a step's text, on its first line, `at` font sizes
+// in from the box's left edge (the text leaves blanks there).
+struct GuideIcon {
+    std::string frame;
+    int at = 0;
+    bool operator==(const GuideIcon&) const = default;
+};
+
 class GameGuideData {
 public:
     static constexpr int MAX_LEVELS = 60;
@@ -89,6 +97,13 @@ public:
     std::array<std::string, MAX_STEPS> descs;
     std::array<Point2, MAX_STEPS> pos;
     std::array<engine::Size, MAX_STEPS> dimen;
+    // The inline icon of each step's text (an empty frame: none); read with
+    // the texts, so a sub-mode's new texts come without the old icons.
+    std::array<GuideIcon, MAX_STEPS> icons;
+    // The squares a "target" step uncovers ("spots": [[x, y], ...]): the
+    // thing its text names on the board. Each sub-mode reads its own.
+    std::array<Coord, MAX_GROUP_CELLS> spots{};
+    int spotCount = 0;
 
 private:
     GameGuideData() { cleanGuideCell(); }
@@ -99,7 +114,9 @@ private:
     const engine::Json* subMode() const;
     // Reads "cells" into the groups; answers the number of groups read.
     int readCells(const engine::Json& owner);
+    // The texts and their icons.
     void readDescs(const engine::Json& owner);
+    void readSpots(const engine::Json& owner);
 
     engine::Json _document;
     std::string _entryKey;

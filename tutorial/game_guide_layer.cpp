@@ -15,7 +15,9 @@
 #include "map/level_map_data.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
+#include "shell/res_string.h"
 #include "tutorial/game_guide_data.h"
+#include "tutorial/guide_speech.h"
 #include "ui/screen_helpers.h"
 
 using namespace engine;
@@ -29,6 +31,9 @@ constexpr float OPENING_ALPHA_THRESHOLD = 0.5f;
 constexpr float OPENING_FADE = 1.0f;
 constexpr float OPENING_SOUND_DELAY = 0.5f;
 constexpr float RESHOW_FADE = 1.0f;
+// How long the answer to a refused swap stays before the step's text returns.
+constexpr float REFUSED_LINE_TIME = 3.0f;
+constexpr const char* REFUSED_KEY = "GameGuideLayer::refused";
 
 // The finger.
 constexpr const char* FINGER = "finger.png";
@@ -81,12 +86,6 @@ bool contains(const char* const (&names)[N], const std::string& name) {
 
 }  // namespace
 
-Widget* GameGuideLayer::findWidget(Widget* root, const char* name) {
-    if (!root) return nullptr;
-    if (root->getName() == name) return root;
-    return dynamic_cast<Widget*>(root->findDescendantByName(name));
-}
-
 GameGuideLayer* GameGuideLayer::create() { return create(0); }
 
 GameGuideLayer* GameGuideLayer::create(int id) {
@@ -99,13 +98,13 @@ bool GameGuideLayer::init(int id, Point2 offset) {
     // The overlay itself is clear; what it holds shows at its own opacity.
     setCascadeOpacityEnabled(false);
     engine::log("GameGuideLayer::init %d", id);
-    LoadedLayout speech = LayoutLoader::getInstance()->load(SPEECH_LAYOUT, false);
+    LoadedLayout speech = LayoutLoader::getInstance()->load(guide::SPEECH_LAYOUT, false);
     if (speech.root) {
         _speech = speech.root.get();
         addChild(_speech, SPEECH_Z);
         _speech->setPosition({0, 0});
         _speech->setVisible(false);
-        if (Widget* panel = findWidget(_speech, SPEECH_PANEL)) panel->setVisible(false);
+        if (Widget* panel = guide::findWidget(_speech, SPEECH_PANEL)) panel->setVisible(false);
     }
     _offset = offset;
     registerTouchEvent();
@@ -203,13 +202,13 @@ void GameGuideLayer::propGuide() {
     shade->addChild(_layout);
     _layout->setPosition({0, TEACHING_FROM_Y});
     _layout->runAction(EaseBackOut::create(MoveBy::create(TEACHING_SLIDE, {0, -TEACHING_FROM_Y})));
-    if (auto* confirm = dynamic_cast<Button*>(findWidget(_layout, TEACHING_CONFIRM))) {
+    if (auto* confirm = dynamic_cast<Button*>(guide::findWidget(_layout, TEACHING_CONFIRM))) {
         confirm->setTouchEnabled(true);
         confirm->setPressedActionEnabled(true);
         confirm->addTouchEventListener(
             [this](Ref* sender, Widget::TouchEventType type) { menuCallbackYes(sender, type); });
     }
-    Widget* frame = findWidget(_layout, TEACHING_FRAME);
+    Widget* frame = guide::findWidget(_layout, TEACHING_FRAME);
     const std::string& desc = GameGuideData::getInstance()->desc;
     if (!frame || desc.empty()) return;
     char file[256];
@@ -254,11 +253,12 @@ void GameGuideLayer::registerTouchEvent() {
     touch->onTouchEnded = [](Touch*, Event*) {};
     EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(touch, this);
     listen(EVENT_NEXT, &GameGuideLayer::onEventNextGuide);
+    listen(EVENT_REFUSED, [](GameGuideLayer* self, EventCustom*) { self->answerRefusedSwap(); });
 }
 
-void GameGuideLayer::listen(const char* name, void (GameGuideLayer::*handler)(EventCustom*)) {
-    auto* listener =
-        EventListenerCustom::create(name, [this, handler](EventCustom* event) { (this->*handler)(event); });
+void GameGuideLayer::listen(const char* name, std::function<void(GameGuideLayer*, EventCustom*)> handler) {
+    auto* listener = EventListenerCustom::create(
+        name, [this, handler = std::move(handler)](EventCustom* event) { handler(this, event); });
     EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(listener, this);
 }
 
@@ -320,7 +320,30 @@ bool GameGuideLayer::onTouchBegan(Touch* touch, Event*) {
         close();
         return true;
     }
-    return !touchIn(at);
+    if (touchIn(at)) return false;
+    if (teachesSwipe()) answerRefusedSwap();
+    return true;
+}
+
+bool GameGuideLayer::teachesSwipe() const {
+    const GameGuideData* data = GameGuideData::getInstance();
+    return _shown && !_closed && (data->moveMode || (data->multiMode && data->getCurMultiModes() == MODE_MOVE));
+}
+
+void GameGuideLayer::answerRefusedSwap() {
+    if (!teachesSwipe()) return;
+    showSwipe();
+    guide::Speech line;
+    line.text = guide::textOf(REFUSED_TEXT);
+    const GameGuideData* data = GameGuideData::getInstance();
+    if (_step >= 0 && _step < GameGuideData::MAX_STEPS) {
+        line.at = data->pos[size_t(_step)];
+        line.box = data->dimen[size_t(_step)];
+    }
+    guide::say(_speech, line, _bossLevel);
+    unschedule(REFUSED_KEY);
+    scheduleOnce([this](float) { if (teachesSwipe()) showText(false, guide::SPEECH_FONT_SIZE); }, REFUSED_LINE_TIME,
+                 REFUSED_KEY);
 }
 
 // --- moving on -----------------------------------------------------------------

@@ -10,6 +10,7 @@
 // Touches: the overlay is the top child of what holds it, so it sees every
 // touch first. It claims (swallows) all of them except those inside a touch
 // hole, which go on to whatever lies below.
+#include <functional>
 #include <string>
 
 #include "model/types.h"
@@ -21,7 +22,6 @@
 
 class GameGuideLayer : public engine::LayerColor {
 public:
-    static constexpr const char* SPEECH_LAYOUT = "csb/Game3UI_YINDAO.csb";
     static constexpr const char* TEACHING_LAYOUT = "csb/Game3UI_JIAOXUE.csb";
     static constexpr const char* TEACHING_ANIMATION_FORMAT = "csb/%s";
     static constexpr const char* TEACHING_ANIMATION = "act";
@@ -30,6 +30,9 @@ public:
     static constexpr const char* EVENT_ZERO = "event_guide_zero";
     static constexpr const char* EVENT_START_COUNTDOWN = "event_guide_start_countdown";
     static constexpr const char* EVENT_DONE = "event_guide_done";
+    // The board refused a swipe that the tutorial's step does not teach.
+    static constexpr const char* EVENT_REFUSED = "event_guide_refused";
+    static constexpr const char* REFUSED_TEXT = "guide_refused";
     static constexpr const char* EVENT_PASS = "go_next_level_game";
     static constexpr const char* EVENT_BLOCK = "re_guide_level_map";
     static constexpr const char* EVENT_NEXT_LEVEL = "M_EVENT_GUIDE_NEXT_Level";
@@ -96,15 +99,28 @@ private:
     engine::Sprite* addButtonHighlight(Point2 at);
     // The finger beside a button, bobbing toward it.
     void pointFingerAt(Point2 hole);
+    // The goals' row at the top: its middle and its width (every goal of the level in it).
+    static Point2 goalsPlace();
+    static float goalsWidth();
+    // The squares of a "target" step's spots, uncovered, and the finger at the first.
+    void showSpots();
+    // A touch or swipe the step does not teach: the finger shows the move
+    // again and the panel says so for a moment, then the step's text returns.
+    void answerRefusedSwap();
     void clearHoles();
     // Off the screen without "event_guide_done"; once.
     void leave();
     void reshow();
     // The listed tutorial level has nothing to show: let the level go on.
     bool hasNothingToShow() const;
-    void listen(const char* name, void (GameGuideLayer::*handler)(engine::EventCustom*));
-    // The widget of that name in a layout (the root itself included), or null.
-    static engine::Widget* findWidget(engine::Widget* root, const char* name);
+    void listen(const char* name, void (GameGuideLayer::*handler)(engine::EventCustom*)) {
+        listen(name, [handler](GameGuideLayer* self, engine::EventCustom* e) { (self->*handler)(e); });
+    }
+    void listen(const char* name, std::function<void(GameGuideLayer*, engine::EventCustom*)> handler);
+    // The step on screen teaches a swipe on the board.
+    bool teachesSwipe() const;
+    // The finger's swipe from _swipeFrom to _swipeTo, from its start.
+    void showSwipe();
     void dispatch(const char* name);
 
     Point2 _offset;
@@ -128,4 +144,6 @@ private:
     bool _closed = false;
     // The teaching popup's button was pressed: it is on its way out.
     bool _confirmed = false;
+    // The finger's swipe of the step shown, from and to.
+    Point2 _swipeFrom, _swipeTo;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Where the overlay cuts its button holes, and which tutorials speak. The
+// Where the overlay cuts its button holes. The
 // places are the contract with the layouts under them: the tutorial check
 // (tools/guide) holds each against the layout's own button.
 #include <array>
@@ -27,17 +27,6 @@ inline constexpr std::array<Point2, 7> POP_SHOP_PLACES = {{
 template <class T, size_t N>
 const T* placeOf(const std::array<T, N>& places, int n) {
     return n >= 1 && n <= int(N) ? &places[size_t(n - 1)] : nullptr;
-}
-
-// The tutorials whose steps show their texts in the speech panel (boss
-// levels always do); every other tutorial teaches by its holes and finger.
-inline constexpr std::array<int, 6> SPEAKING_GUIDES = {1, 8, 9, 14, 15, 19};
-
-inline bool speaks(int guideId, bool bossLevel) {
-    if (bossLevel) return true;
-    for (int id : SPEAKING_GUIDES)
-        if (id == guideId) return true;
-    return false;
 }
 
 }  // namespace guide

@@ -6,10 +6,12 @@
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/ease.h"
-#include "engine/render/label.h"
+#include "model/game_map.h"
+#include "level/hud_rules.h"
 #include "tutorial/game_guide_data.h"
 #include "tutorial/game_guide_layer.h"
 #include "tutorial/guide_places.h"
+#include "tutorial/guide_speech.h"
 
 using namespace engine;
 using guide::placeOf;
@@ -40,23 +42,21 @@ constexpr Vec2 TAP_BOB{30, -30};
 constexpr float BUTTON_FINGER_ROTATION = -30;
 constexpr Vec2 FINGER_FROM_BUTTON{50, -50};
 
-// A timed level's clock and message.
-constexpr Vec2 CLOCK_AT{430, 750};
-constexpr const char* MESSAGE_FONT = "Marker Felt";
-constexpr float TIME_MESSAGE_SIZE = 30;
-constexpr Vec2 TIME_MESSAGE_AT{240, 400};
-constexpr Size TIME_MESSAGE_BOX{400, 120};
-constexpr Vec2 TIME_FINGER_AT{340, 610};
+// A timed level's clock; the finger rests below and left of it, pointing up at it.
+constexpr Vec2 CLOCK_AT{432, 724};
+constexpr Vec2 FINGER_BELOW_CLOCK{-62, -124};
 constexpr float TIME_FINGER_ROTATION = 45;
 constexpr Vec2 TIME_BOB{30, 30};
 
 // "target" highlights by id.
 constexpr int TARGET_CORNER_ID = 19;
-constexpr Vec2 TARGET_CORNER_AT{440, 760};
+constexpr Vec2 TARGET_CORNER_AT = CLOCK_AT;
 constexpr float TARGET_CORNER_SCALE = 1.2f;
 constexpr int TARGET_GATE_ID = 10007;
 constexpr Vec2 TARGET_GATE_AT{250, 280};
-constexpr Vec2 TARGET_TASKS_AT{240, 750};
+// The goals' row: the highlight stretches over as many goals as the level has.
+constexpr float TARGET_TASKS_Y = 732;
+constexpr float GOAL_WIDTH = 80;
 // On a boss level the boss's panel stands where the tasks are: the highlight goes.
 constexpr Vec2 TARGET_OFF_SCREEN{-200, 0};
 
@@ -69,25 +69,6 @@ constexpr float DAILY_WAIT = 0.2f;
 constexpr float DAILY_SHRINK = 0.2f;
 constexpr float DAILY_FIRST_SCALE = 1.4f;
 constexpr float DAILY_FADE = 0.4f;
-
-// The speech panel.
-constexpr const char* SPEECH_PANEL = "Image_xiaobg";
-constexpr const char* ANY_TOUCH_HINT = "Image_renyijianzi";
-constexpr const char* GULL = "Image_niao";
-constexpr const char* SPEAKER = "Image_renyu2";
-constexpr const char* BOSS_SPEAKER = "UI_TJL_boshi.png";
-constexpr const char* BOSS_SPEAKER_NAME = "guide_boss_speaker";
-constexpr float SPEECH_FADE = 0.5f;
-constexpr int TEXT_TAG = 3600;
-constexpr int ICON_TAG = 3700;
-constexpr int TEXT_Z = 100;
-constexpr Color4B TEXT_COLOUR{255, 255, 255, 255};
-constexpr const char* WORD_GAP = "_";
-// Inline icons of the first step's text, k font sizes in from the box's left.
-constexpr int FIRST_GUIDE = 1;
-constexpr const char* FIRST_GUIDE_ICON = "star_green.png";
-constexpr int ZAC_GUIDES[] = {14, 15};
-constexpr const char* ZAC_ICON = "zac_cell.png";
 
 FiniteTimeAction* bob(Vec2 by) {
     return Sequence::create(MoveBy::create(BOB_TIME, by), MoveBy::create(BOB_TIME, -by));
@@ -142,17 +123,28 @@ void GameGuideLayer::showBoardSquares(int group, bool singleTap) {
             _stencil->addChild(square, 0, _holeTagCounter++);
         }
     }
-    _finger->setPosition(start);
-    _finger->setRotation(SWIPE_ROTATION);
+    _swipeFrom = start;
+    _swipeTo = end;
     if (singleTap) {
+        _finger->setPosition(start);
+        _finger->setRotation(SWIPE_ROTATION);
         _finger->runAction(RepeatForever::create(bob(TAP_BOB)));
         return;
     }
+    showSwipe();
+}
+
+void GameGuideLayer::showSwipe() {
+    _finger->stopAllActions();
+    _finger->setVisible(true);
+    _finger->setOpacity(255);
+    _finger->setPosition(_swipeFrom);
+    _finger->setRotation(SWIPE_ROTATION);
     _finger->runAction(RepeatForever::create(Sequence::create(
         RotateBy::create(0, SWIPE_TILT), FadeIn::create(SWIPE_APPEAR),
         EaseOut::create(RotateBy::create(SWIPE_APPEAR, -SWIPE_TILT), SWIPE_TILT_EASE), DelayTime::create(SWIPE_HOLD),
-        EaseOut::create(MoveTo::create(SWIPE_TIME, end), SWIPE_EASE), FadeOut::create(SWIPE_VANISH),
-        MoveTo::create(SWIPE_RETURN, start), DelayTime::create(SWIPE_REST))));
+        EaseOut::create(MoveTo::create(SWIPE_TIME, _swipeTo), SWIPE_EASE), FadeOut::create(SWIPE_VANISH),
+        MoveTo::create(SWIPE_RETURN, _swipeFrom), DelayTime::create(SWIPE_REST))));
 }
 
 // --- buttons -----------------------------------------------------------------
@@ -169,6 +161,7 @@ Sprite* GameGuideLayer::addButtonHighlight(Point2 at) {
 
 void GameGuideLayer::pointFingerAt(Point2 hole) {
     _finger->setVisible(true);
+    _finger->setOpacity(255);
     _finger->setPosition(hole + FINGER_FROM_BUTTON);
     _finger->setRotation(BUTTON_FINGER_ROTATION);
     _finger->runAction(RepeatForever::create(bob(TAP_BOB)));
@@ -189,14 +182,14 @@ void GameGuideLayer::showGuideTimeMode() {
     Sprite* clock = Sprite::createWithSpriteFrameName(CLOCK_HOLE);
     clock->setPosition(CLOCK_AT);
     _touchHoles->addChild(clock);
-    Label* message = Label::createWithSystemFont(GameGuideData::getInstance()->desc, MESSAGE_FONT,
-                                                 TIME_MESSAGE_SIZE, TIME_MESSAGE_BOX, TextHAlignment::LEFT,
-                                                 TextVAlignment::CENTER);
-    message->setPosition(TIME_MESSAGE_AT);
-    addChild(message);
-    _finger->setPosition(TIME_FINGER_AT);
+    _finger->setPosition(CLOCK_AT + FINGER_BELOW_CLOCK);
     _finger->setRotation(TIME_FINGER_ROTATION);
     _finger->runAction(RepeatForever::create(bob(TIME_BOB)));
+    guide::Speech speech;
+    speech.text = guide::textOf(GameGuideData::getInstance()->desc);
+    GameGuideLayer::replace_all(speech.text, guide::WORD_GAP, " ");
+    speech.anyTouchHint = true;
+    guide::say(_speech, speech, _bossLevel);
 }
 
 // --- sequences ---------------------------------------------------------------
@@ -226,17 +219,43 @@ void GameGuideLayer::showMultiMode() {
 }
 
 void GameGuideLayer::showGuideTargetModeFModes() {
-    int id = GameGuideData::getInstance()->id;
+    const GameGuideData* data = GameGuideData::getInstance();
+    int id = data->id;
     _finger->setVisible(false);
-    Vec2 at = TARGET_TASKS_AT;
+    if (data->spotCount > 0) {
+        showSpots();
+        showText(true, guide::SPEECH_FONT_SIZE);
+        return;
+    }
+    bool goals = id != TARGET_CORNER_ID && id != TARGET_GATE_ID && !_bossLevel;
+    Vec2 at = goalsPlace();
     if (id == TARGET_CORNER_ID) at = TARGET_CORNER_AT;
     else if (id == TARGET_GATE_ID) at = TARGET_GATE_AT;
     else if (_bossLevel) at = TARGET_OFF_SCREEN;
     Sprite* highlight = addButtonHighlight(at);
     if (id == TARGET_CORNER_ID) highlight->setScale(TARGET_CORNER_SCALE);
+    if (goals) highlight->setScaleX(goalsWidth() / highlight->getContentSize().width);
     pointFingerAt(at);
-    _finger->setVisible(id == TARGET_GATE_ID);
-    showText(true, 20);
+    _finger->setVisible(id == TARGET_GATE_ID || id == TARGET_CORNER_ID);
+    showText(true, guide::SPEECH_FONT_SIZE);
+}
+
+Point2 GameGuideLayer::goalsPlace() { return {float(hud::BANNER_WIDTH) / 2, TARGET_TASKS_Y}; }
+
+float GameGuideLayer::goalsWidth() { return GOAL_WIDTH * float(std::max(1, GameMap::getInstance()->getTaskCount())); }
+
+void GameGuideLayer::showSpots() {
+    const GameGuideData* data = GameGuideData::getInstance();
+    _clipping->setAlphaThreshold(SQUARE_ALPHA_THRESHOLD);
+    _holeTagCounter = 1;
+    for (int i = 0; i < std::min(data->spotCount, GameGuideData::MAX_GROUP_CELLS); ++i) {
+        Sprite* square = Sprite::createWithSpriteFrameName(SQUARE_HOLE);
+        Coord c = data->spots[size_t(i)];
+        square->setPosition(_boardOrigin + Vec2(float(c.x), float(c.y)) * SQUARE);
+        _stencil->addChild(square, 0, _holeTagCounter++);
+    }
+    Coord first = data->spots[0];
+    pointFingerAt(_boardOrigin + Vec2(float(first.x), float(first.y)) * SQUARE);
 }
 
 void GameGuideLayer::showGuidePopModeFModes() {
@@ -275,52 +294,17 @@ void GameGuideLayer::showGuideDailyFight() {
 // --- the speech panel --------------------------------------------------------
 
 void GameGuideLayer::showText(bool anyTouchHint, float fontSize) {
-    if (!guide::speaks(_guideId, _bossLevel) || !_speech || _step < 0 || _step >= GameGuideData::MAX_STEPS) return;
+    if (!_speech || _step < 0 || _step >= GameGuideData::MAX_STEPS) return;
     const GameGuideData* data = GameGuideData::getInstance();
-    std::string text = data->descs[size_t(_step)];
-    if (text == GameGuideData::NO_TEXT) return;
-
-    _speech->setVisible(true);
-    Widget* panel = findWidget(_speech, SPEECH_PANEL);
-    if (panel) panel->setVisible(true);
-    if (Widget* hint = findWidget(_speech, ANY_TOUCH_HINT)) hint->setVisible(anyTouchHint);
-    if (Widget* gull = findWidget(_speech, GULL)) gull->setVisible(false);
-    Widget* speaker = findWidget(_speech, SPEAKER);
-    if (_bossLevel && speaker && panel && panel->getParent()) {
-        speaker->setVisible(false);
-        Node* parent = panel->getParent();
-        if (!parent->getChildByName(BOSS_SPEAKER_NAME)) {
-            Sprite* boss = Sprite::createWithSpriteFrameName(BOSS_SPEAKER);
-            boss->setName(BOSS_SPEAKER_NAME);
-            boss->setPosition(speaker->getPosition());
-            parent->addChild(boss, speaker->getLocalZOrder());
-        }
-    }
-    _speech->runAction(Sequence::create(FadeOut::create(0), FadeIn::create(SPEECH_FADE)));
-    _speech->removeChildByTag(TEXT_TAG);
-    _speech->removeChildByTag(ICON_TAG);
-
-    Vec2 at = data->pos[size_t(_step)];
-    Size box = data->dimen[size_t(_step)];
-    Label* label = Label::createWithSystemFont(replace_all(text, WORD_GAP, " "), MESSAGE_FONT, fontSize, box,
-                                               TextHAlignment::LEFT, TextVAlignment::TOP);
-    label->setTextColor(TEXT_COLOUR);
-    label->setPosition(at);
-    _speech->addChild(label, TEXT_Z, TEXT_TAG);
-
-    const char* icon = nullptr;
-    int k = 0;
-    if (_step == 0 && _guideId == FIRST_GUIDE && data->modeIndex <= 1) {
-        icon = FIRST_GUIDE_ICON;
-        k = data->modeIndex == 0 ? 5 : 6;
-    }
-    for (int id : ZAC_GUIDES)
-        if (_step == 0 && _guideId == id && data->modeIndex == 1) {
-            icon = ZAC_ICON;
-            k = 6;
-        }
-    if (!icon) return;
-    Sprite* picture = Sprite::createWithSpriteFrameName(icon);
-    picture->setPosition(at + Vec2(-box.width / 2 + float(k) * fontSize, box.height / 2));
-    _speech->addChild(picture, TEXT_Z, ICON_TAG);
+    const std::string& desc = data->descs[size_t(_step)];
+    if (desc == GameGuideData::NO_TEXT) return;
+    guide::Speech speech;
+    speech.text = guide::textOf(desc);
+    GameGuideLayer::replace_all(speech.text, guide::WORD_GAP, " ");
+    speech.icon = data->icons[size_t(_step)];
+    speech.at = data->pos[size_t(_step)];
+    speech.box = data->dimen[size_t(_step)];
+    speech.anyTouchHint = anyTouchHint;
+    speech.fontSize = fontSize;
+    guide::say(_speech, speech, _bossLevel);
 }

@@ -212,23 +212,74 @@ TEST_F(GameGuideLayerTest, OnABossLevelTheTargetStepsHighlightGoesAndTheBossSpea
     EXPECT_EQ(guide->getParent(), nullptr);
 }
 
-TEST_F(GameGuideLayerTest, OnlyTheSpeakingTutorialsShowATextAndNeverTheTextZero) {
+TEST_F(GameGuideLayerTest, EveryTutorialSpeaksItsTextFromTheStringsTableWithItsIcon) {
+    writeData("strings.json", R"({"guide_swipe": "Swipe_the_crab!"})");
     struct Case {
         int level;
         const char* text;
-        bool shown;
+        const char* icons;
+        const char* shown;  // null: no panel
+        const char* icon;
     };
-    for (const Case& c : {Case{1, "Swipe_down!", true}, Case{2, "Swipe_down!", false}, Case{8, "0", false}}) {
+    for (const Case& c : {Case{1, "Swipe_down!", "", "Swipe down!", nullptr},
+                          Case{2, "guide_swipe", R"(, "icons": [["star_red.png", 6]])", "Swipe the crab!", "star_red.png"},
+                          Case{2, "guide_swipe", R"(, "icons": ["0"])", "Swipe the crab!", nullptr},
+                          Case{8, "0", "", nullptr, nullptr}}) {
         std::string script = std::string(R"({"guide_lv": [)") + std::to_string(c.level) + "], \"lv_" +
                              std::to_string(c.level) + R"(": {"mode": "0", "modes": ["move"],
-            "1": {"cells": [[[2, 3, 3]]], "descs": [")" + c.text + R"("]}}})";
+            "1": {"cells": [[[2, 3, 3]]], "descs": [")" + c.text + "\"]" + c.icons + "}}}";
         GameGuideLayer* guide = open(script, c.level);
         Node* panel = guide->findDescendantByName("Image_xiaobg");
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->isVisibleInTree(), c.shown) << c.level;
-        EXPECT_EQ(findType<Label>(guide) != nullptr, c.shown) << c.level;
+        EXPECT_EQ(panel->isVisibleInTree(), c.shown != nullptr) << c.level;
+        auto* label = findType<Label>(guide);
+        EXPECT_EQ(label ? label->getString() : "", c.shown ? c.shown : "") << c.text;
+        auto* icon = dynamic_cast<Sprite*>(guide->findDescendantByName("Panel_root")->getChildByTag(3700));
+        EXPECT_EQ(icon ? icon->getShownFrameName().value_or("") : "", c.icon ? c.icon : "") << c.icons;
+        if (icon) {
+            // Six font sizes in from the box's top-left corner: (190 - 130 + 120, 70 + 60).
+            EXPECT_EQ(icon->getPosition(), Vec2(180, 130));
+        }
         guide->removeFromParent();
     }
+}
+
+TEST_F(GameGuideLayerTest, ATargetStepsSpotsUncoverTheSquaresItsTextNames) {
+    GameGuideLayer* guide = open(R"({"guide_lv": [3], "lv_3": {"mode": "0", "modes": ["target"],
+        "1": {"id": 0, "number": 1, "descs": ["Sharks!"], "spots": [[2, 4], [6, 4]]}}})",
+                                 3);
+    std::vector<Vec2> uncovered;
+    for (Node* child : guide->getStencil()->getChildren())
+        if (child != guide->getTouchHoles()) uncovered.push_back(child->getPosition());
+    EXPECT_EQ(uncovered, (std::vector<Vec2>{{136, 375}, {344, 375}}));
+    EXPECT_EQ(guide->getTouchHoles()->getChildrenCount(), 0u);
+    EXPECT_TRUE(guide->getFinger()->isVisible());
+    // Beside the first spot, bobbing toward it.
+    EXPECT_NEAR(guide->getFinger()->getPositionX(), 186, 2);
+    EXPECT_NEAR(guide->getFinger()->getPositionY(), 325, 2);
+    EXPECT_FALSE(passes({136, 375}));
+    EXPECT_EQ(heard, (std::vector<std::string>{GameGuideLayer::EVENT_START_COUNTDOWN, GameGuideLayer::EVENT_DONE}));
+}
+
+TEST_F(GameGuideLayerTest, ARefusedTouchIsAnsweredAndTheStepsTextComesBack) {
+    writeData("strings.json", R"({"guide_refused": "Not that one!"})");
+    GameGuideLayer* guide = open(R"({"guide_lv": [3], "lv_3": {"mode": "0", "modes": ["move"],
+        "1": {"cells": [[[2, 3, 3], [3, 3, 1]]], "descs": ["Swipe_it"]}}})",
+                                 3);
+    runFor(1.0);
+    EXPECT_FALSE(passes({400, 700}));
+    auto* label = findType<Label>(guide);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "Not that one!");
+    // The finger starts the swipe again from its first square.
+    EXPECT_EQ(guide->getFinger()->getPosition(), Vec2(212.8f, 284.6f));
+    runFor(3.1);
+    label = findType<Label>(guide);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "Swipe it");
+    // The board's refusal of a swipe in the hole is answered the same way.
+    EventDispatcher::getInstance().dispatchCustomEvent(GameGuideLayer::EVENT_REFUSED);
+    EXPECT_EQ(findType<Label>(guide)->getString(), "Not that one!");
 }
 
 TEST_F(GameGuideLayerTest, TheShopTutorialLetsEveryTouchThroughAndCountsIt) {

@@ -1,7 +1,7 @@
 // Checks the tutorial script "game/game_guide.txt" against the levels it
 // teaches, with the game's own readers and rules:
 //
-//   tidepool_guide_check [--data DIR]...
+//   tidepool_guide_check [--data DIR]... [--elements FILE]
 //
 // For every entry: the level it names exists (a level beyond the map's last
 // one is waiting for its level file and only noted); every listed swipe is a
@@ -11,12 +11,21 @@
 // a later step stands where the earlier steps' crushes, falls and cascades
 // cannot reach; every prop step points at a square the prop may take; every
 // button highlight falls on its button in the layout under it; counts, groups
-// and texts keep to the script's limits, and no text is written where the
-// overlay never shows one.
+// and texts keep to the script's limits; every text shown is a key of the
+// strings table (where each text has its languages) and fits its box, and
+// every picture drawn in a text is the one the text means.
+//
+// With --elements (the list of every element, tools/levels/elements.json,
+// shared with the level designs): each element's first level has a
+// tutorial with a step whose text names the element and whose highlight
+// lands on it; the list of elements, their first levels and the steps
+// that teach them is printed.
 //
 // One line per problem, naming the entry and the step; exit status 0 when
 // all is clean, 1 when not, 2 for bad options.
+#include <cctype>
 #include <cstdio>
+#include <map>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -36,10 +45,13 @@
 #include "engine/render/sprite_frame.h"
 #include "engine/ui/layout_loader.h"
 #include "map/level_map_data.h"
+#include "level/hud_rules.h"
 #include "popups/pop_layer_enter.h"
+#include "shell/res_string.h"
 #include "tutorial/game_guide_data.h"
 #include "tutorial/game_guide_layer.h"
 #include "tutorial/guide_places.h"
+#include "tutorial/guide_speech.h"
 
 using engine::Json;
 
@@ -49,12 +61,9 @@ constexpr const char* RESOURCE_LIST = "respath.json";
 constexpr const char* ENTRY_LAYOUT = "csb/Game3UI_ENTER.csb";
 constexpr const char* HUD_LAYOUT = "csb/Game3UI_GAMEPLAY.csb";
 constexpr int GATE_GUIDE = 10007;
+constexpr int CLOCK_TARGET = 19;
 constexpr int GATE_LEVEL = 16;
-// How the overlay writes its texts: the speech panel's, and a timed level's message.
-constexpr const char* TEXT_FONT = "Marker Felt";
-constexpr int SPEECH_FONT_SIZE = 20;
-constexpr int TIME_FONT_SIZE = 30;
-constexpr engine::Size TIME_BOX{400, 120};
+constexpr int ELEVEN_ROWS = 11;
 constexpr const char* KNOWN_MODES[] = {"move", "prop", "time", "target", "0"};
 constexpr const char* MOVE_SUB_MODES[] = {"move", "dailyfight", "dailyfight_start", "update_player", "shengji"};
 constexpr const char* TALK_SUB_MODES[] = {"target", "haiouTalk", "pop", "popShop", "popActivity"};
@@ -103,6 +112,8 @@ struct StartSquare {
 struct StartBoard {
     int level = 0;
     int rows = board::ROWS;
+    int mode = GameMap::ModeClassic;
+    bool extraRows = false;
     StartSquare squares[board::COLUMNS][board::ROWS];
 
     const StartSquare* at(Coord c) const {
@@ -132,6 +143,8 @@ std::optional<StartBoard> readStartBoard(int level) {
     StartBoard start;
     start.level = level;
     start.rows = map->getEffectiveRows();
+    start.mode = map->getGameMode();
+    start.extraRows = map->hasExtraRows();
     int colours = map->getNumberOfColours();
     for (int x = 0; x < board::COLUMNS; ++x)
         for (int y = 0; y < start.rows; ++y) {
@@ -184,6 +197,8 @@ struct SwipeResult {
     // Every square whose piece the swipe crushes or moves.
     std::vector<Coord> touched;
     bool special = false;  // it earns or sets off a special
+    std::set<int> makes;   // the crush kinds of the specials it earns
+    bool pair = false;     // it swaps two specials, or a colour bomb with a piece
 };
 
 SwipeResult checkSwipe(const StartBoard& start, GuideCell cell, const std::string& where) {
@@ -209,7 +224,9 @@ SwipeResult checkSwipe(const StartBoard& start, GuideCell cell, const std::strin
     for (const match::Cross* cross : {&onFrom, &onTo}) {
         result.touched.insert(result.touched.end(), cross->group.begin(), cross->group.end());
         result.special = result.special || cross->special.has_value();
+        if (cross->special) result.makes.insert(cross->special->form.crushType);
     }
+    result.pair = verdict == rules::SwapVerdict::ExchangeBomb || verdict == rules::SwapVerdict::ExchangeSpecials;
     result.special = result.special || verdict == rules::SwapVerdict::ExchangeBomb ||
                      verdict == rules::SwapVerdict::ExchangeSpecials;
     return result;
@@ -299,8 +316,8 @@ void checkCellsLimits(const Json& owner, const std::string& where) {
     }
 }
 
-void checkTextLimits(const Json& owner, const std::string& where, bool speaking) {
-    for (const char* key : {"descs", "pos", "dimen"}) {
+void checkTextLimits(const Json& owner, const std::string& where) {
+    for (const char* key : {"descs", "pos", "dimen", "icons"}) {
         auto it = owner.find(key);
         if (it == owner.end()) continue;
         if (!it->is_array() || it->size() > size_t(GameGuideData::MAX_STEPS)) {
@@ -311,35 +328,43 @@ void checkTextLimits(const Json& owner, const std::string& where, bool speaking)
         for (size_t i = 0; i < it->size(); ++i) {
             const Json& v = (*it)[i];
             std::string at = where + " " + key + "[" + std::to_string(i) + "]";
-            if (std::string(key) == "descs") {
+            std::string k = key;
+            if (k == "descs") {
                 if (!v.is_string() || v.get<std::string>().empty()) report(at, "a text is a non-empty string");
-                else if (!speaking && v.get<std::string>() != GameGuideData::NO_TEXT)
-                    report(at, "this tutorial never shows its texts: write \"0\"");
+            } else if (k == "icons") {
+                if (!(v.is_string() && v.get<std::string>() == GameGuideData::NO_TEXT) &&
+                    !(v.is_array() && v.size() == 2 && v[0].is_string() && v[1].is_number_integer()))
+                    report(at, "an icon is [\"frame.png\", k] (k font sizes in) or \"0\"");
             } else if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
                 report(at, "a point or size is [a, b]");
             }
         }
     }
+    auto spots = owner.find("spots");
+    if (spots == owner.end()) return;
+    if (!spots->is_array() || spots->empty() || spots->size() > size_t(GameGuideData::MAX_GROUP_CELLS))
+        return report(where, "\"spots\" is an array of 1 to " + std::to_string(GameGuideData::MAX_GROUP_CELLS) +
+                                 " squares");
+    for (const Json& v : *spots)
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
+            !board::isOnBoard(Coord(v[0].get<int>(), v[1].get<int>())))
+            report(where, "a spot is a board square [x, y]: " + v.dump());
 }
 
-// The text, laid out as the overlay's label lays it out, stays inside its box.
-void checkTextFits(std::string text, int fontSize, engine::Size box, const std::string& where) {
-    GameGuideLayer::replace_all(text, "_", " ");
-    engine::TextLayout layout =
-        engine::layoutText(text, engine::fontFileForSystemFont(TEXT_FONT), fontSize, box.width);
+// A script's text: a key of the strings table (which holds its languages),
+// laid out as the overlay's label lays it out, inside its box.
+void checkTextFits(const std::string& desc, engine::Size box, const std::string& where) {
+    ResString* strings = ResString::getInstance();
+    if (!strings || !strings->has(desc))
+        report(where, "\"" + desc + "\" is no key of the strings table: write the text there and name its key");
+    std::string text = guide::textOf(desc);
+    GameGuideLayer::replace_all(text, guide::WORD_GAP, " ");
+    engine::TextLayout layout = engine::layoutText(text, engine::fontFileForSystemFont(guide::SPEECH_FONT),
+                                                   int(guide::SPEECH_FONT_SIZE), box.width);
     if (layout.size.height > box.height || layout.size.width > box.width)
         report(where, "the text needs " + std::to_string(int(layout.size.width)) + " x " +
                           std::to_string(int(layout.size.height)) + " points, its box is " +
                           std::to_string(int(box.width)) + " x " + std::to_string(int(box.height)));
-}
-
-// The texts a sub-mode shows, each in its step's box.
-void checkShownTexts(const GameGuideData* data, const std::string& where) {
-    for (int step = 0; step < std::min(data->number, GameGuideData::MAX_STEPS); ++step) {
-        const std::string& text = data->descs[size_t(step)];
-        if (text != GameGuideData::NO_TEXT)
-            checkTextFits(text, SPEECH_FONT_SIZE, data->dimen[size_t(step)], where + " step " + std::to_string(step));
-    }
 }
 
 // --- buttons under the overlay ---------------------------------------------------
@@ -362,6 +387,17 @@ const char* freeButtonOf(int level) {
 
 // --- entries -----------------------------------------------------------------
 
+// A step the overlay shows with a text: what it says (lower case), what it
+// highlights and what its swipes do.
+struct ShownStep {
+    std::string where;
+    std::string text;
+    std::vector<Coord> squares;      // uncovered squares, spots and swipes
+    std::vector<SwipeResult> swipes;
+    int target = -1;                 // the id of a "target" step without spots
+    bool clock = false;              // a timed level's message beside the clock
+};
+
 struct EntryContext {
     int id = 0;
     int level = 0;          // the level it teaches on
@@ -371,7 +407,10 @@ struct EntryContext {
     // What the swipes checked so far have stirred, and how many there were.
     Stirred stirred;
     int steps = 0;
+    std::vector<ShownStep> shown;
 };
+
+void checkIcon(const EntryContext& e, const ShownStep& shown, const GuideIcon& icon);
 
 // The finger swipes from the step's first touch hole to its last, so a step
 // lists the two squares of its swap, each pointing at the other.
@@ -386,9 +425,10 @@ void checkFingerPath(const GameGuideData* data, int group, const std::string& wh
     if (!facing) report(where, "the finger needs the swap's two squares, each with d pointing at the other");
 }
 
-void checkMoveGroups(EntryContext& e, int mode, int firstStep, int groups) {
+std::vector<std::vector<SwipeResult>> checkMoveGroups(EntryContext& e, int mode, int firstStep, int groups) {
     GameGuideData* data = GameGuideData::getInstance();
     Stirred& stirred = e.stirred;
+    std::vector<std::vector<SwipeResult>> swipesOf;
     for (int g = 0; g < groups; ++g) {
         std::string where = stepName(e.name, mode, firstStep + g);
         bool swipes = false;
@@ -411,6 +451,41 @@ void checkMoveGroups(EntryContext& e, int mode, int firstStep, int groups) {
         if (e.steps++ > 0) checkUnstirred(*e.start, stirred, needed, where);
         for (const SwipeResult& r : results) stirred.add(r, e.start->rows);
         stirred.addStartGaps(*e.start);
+        swipesOf.push_back(results);
+    }
+    return swipesOf;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The steps of the current sub-mode that show a text: each is checked for
+// its box and remembered with what it highlights.
+void recordShownSteps(EntryContext& e, const GameGuideData* data, const std::string& where,
+                      const std::vector<std::vector<SwipeResult>>& swipes, bool squareGroups) {
+    for (int step = 0; step < std::min(data->number, GameGuideData::MAX_STEPS); ++step) {
+        const std::string& desc = data->descs[size_t(step)];
+        if (desc == GameGuideData::NO_TEXT) continue;
+        ShownStep shown;
+        shown.where = where + " step " + std::to_string(step);
+        checkTextFits(desc, data->dimen[size_t(step)], shown.where);
+        shown.text = lowerCase(guide::textOf(desc));
+        if (squareGroups && step < GameGuideData::MAX_GROUPS)
+            for (int i = 0; i < data->groupCellCount[size_t(step)]; ++i) {
+                GuideCell cell = data->getGuideCell(step, i);
+                shown.squares.push_back(Coord(cell.x, cell.y));
+            }
+        if (size_t(step) < swipes.size()) shown.swipes = swipes[size_t(step)];
+        if (!squareGroups) {
+            for (int i = 0; i < data->spotCount; ++i) shown.squares.push_back(data->spots[size_t(i)]);
+            if (data->spotCount == 0) shown.target = data->id;
+        }
+        const GuideIcon& icon = data->icons[size_t(step)];
+        shown.text += "\n";  // ends the words searched for
+        if (!icon.frame.empty()) checkIcon(e, shown, icon);
+        e.shown.push_back(shown);
     }
 }
 
@@ -448,7 +523,6 @@ void checkSequence(EntryContext& e, const Json& entry) {
     auto modes = entry.find("modes");
     if (modes == entry.end() || !modes->is_array() || modes->empty())
         return report(e.name, "a sequence lists its sub-modes in \"modes\"");
-    bool speaking = guide::speaks(e.id, LevelMapData::getInstance()->isBossLv(e.level));
     for (int m = 0; m < int(modes->size()); ++m) {
         const Json& name = (*modes)[size_t(m)];
         std::string where = stepName(e.name, m, -1);
@@ -463,18 +537,25 @@ void checkSequence(EntryContext& e, const Json& entry) {
             continue;
         }
         data->modeIndex = m;
-        checkTextLimits(*sub, where, speaking);
+        checkTextLimits(*sub, where);
         if (among(MOVE_SUB_MODES, mode)) {
             checkCellsLimits(*sub, where);
             data->ReadMoveModeFModes();
             if (data->number < 1) report(where, "the sub-mode has no group of squares");
-            if (speaking) checkShownTexts(data, where);
+            std::vector<std::vector<SwipeResult>> swipes;
             if (mode == "move" && e.start && data->number > 0)
-                checkMoveGroups(e, m, 0, std::min(data->number, GameGuideData::MAX_GROUPS));
+                swipes = checkMoveGroups(e, m, 0, std::min(data->number, GameGuideData::MAX_GROUPS));
+            recordShownSteps(e, data, where, swipes, true);
         } else if (among(TALK_SUB_MODES, mode)) {
             data->ReadTargetModeFModes();
             if (data->number < 1) report(where, "\"number\" is the sub-mode's step count, 1 or more");
-            if (speaking) checkShownTexts(data, where);
+            if (data->spotCount > 0 && mode != "target") report(where, "only a \"target\" step shows \"spots\"");
+            for (int i = 0; e.start && i < data->spotCount; ++i) {
+                const StartSquare* spot = e.start->at(data->spots[size_t(i)]);
+                if (!spot || spot->code == tile::ABSENT)
+                    report(where, "spot " + squareName(data->spots[size_t(i)]) + " is not on the board");
+            }
+            recordShownSteps(e, data, where, {}, false);
             if (data->number > GameGuideData::MAX_STEPS) report(where, "more steps than texts");
             if (mode == "target" && m + 1 < int(modes->size()))
                 report(where, "a \"target\" step ends the tutorial: nothing after it is shown");
@@ -493,7 +574,8 @@ void checkSequence(EntryContext& e, const Json& entry) {
     }
 }
 
-void checkEntry(EntryContext e, const Json& script) {
+// Checks one entry; what its steps show goes to `shown`.
+void checkEntry(EntryContext e, const Json& script, std::vector<ShownStep>* shown = nullptr) {
     auto it = script.find(e.name);
     if (it == script.end() || !it->is_object()) return report(e.name, "no entry object");
     const Json& entry = *it;
@@ -509,7 +591,11 @@ void checkEntry(EntryContext e, const Json& script) {
     if (!e.start && !e.waiting) return report(e.name, "level " + std::to_string(e.level) + " cannot be read");
     if (!e.start) std::printf("%s: waits for level %d (the map ends at %d)\n", e.name.c_str(), e.level, maxLevel);
 
-    if (e.start && e.id < GameGuideLayer::SELF_LOADED_ABOVE) checkStartLines(*e.start, e.name);
+    // Only a swipe needs the start board quiet around its pieces.
+    bool swipes = m == "move";
+    if (auto modes = entry.find("modes"); m == "0" && modes != entry.end() && modes->is_array())
+        for (const Json& name : *modes) swipes = swipes || (name.is_string() && name.get<std::string>() == "move");
+    if (e.start && e.id < GameGuideLayer::SELF_LOADED_ABOVE && swipes) checkStartLines(*e.start, e.name);
     GameGuideData* data = GameGuideData::getInstance();
     data->readGuide(e.id);
     if (m == "move" || m == "prop") {
@@ -529,12 +615,215 @@ void checkEntry(EntryContext e, const Json& script) {
                 report(e.name, layout + " has no animation \"act\"");
         }
     } else if (m == "time") {
-        if (data->desc.empty()) report(e.name, "a time tutorial has a message in \"desc\"");
-        else checkTextFits(data->desc, TIME_FONT_SIZE, TIME_BOX, e.name);
+        if (data->desc.empty()) {
+            report(e.name, "a time tutorial has a message in \"desc\"");
+        } else {
+            checkTextFits(data->desc, GameGuideData::DEFAULT_DIMEN, e.name);
+            ShownStep shown;
+            shown.where = e.name;
+            shown.text = lowerCase(guide::textOf(data->desc)) + "\n";
+            shown.clock = true;
+            e.shown.push_back(shown);
+        }
         if (e.start && !GameMap::getInstance()->isTimerMode()) report(e.name, "the level is not a timed level");
     } else {
         checkSequence(e, entry);
     }
+    if (shown) *shown = std::move(e.shown);
+}
+
+// --- the elements ----------------------------------------------------------------
+
+// One element of the journey, from the element list.
+struct Element {
+    std::string name;
+    std::vector<std::string> words;
+    std::string icon;
+    std::vector<std::pair<int, int>> codes;  // tile code ranges
+    std::set<int> types, crushes;            // piece kinds, crush kinds
+    std::string mode;                        // "time", "bomb"
+    int rows = 0;
+    std::string swipe;                       // the special a swipe makes, or "pair"
+    int level = 0;                           // given for specials made in play
+    bool gate = false;
+    std::string highlight;                   // "clock", "bottom row", "gate"
+};
+
+struct PieceWords {
+    std::vector<std::string> words;
+    std::string icon;
+};
+
+std::vector<Element> elements;
+std::vector<PieceWords> pieceWords;
+
+std::vector<std::string> stringsOf(const Json& owner, const char* key) {
+    std::vector<std::string> out;
+    auto it = owner.find(key);
+    if (it != owner.end() && it->is_array())
+        for (const Json& v : *it)
+            if (v.is_string()) out.push_back(lowerCase(v.get<std::string>()));
+    return out;
+}
+
+bool readElements(const std::string& file) {
+    std::string error;
+    std::optional<Json> list = engine::parseJson(engine::readWholeFile(file).value_or(""), &error);
+    if (!list || !list->is_object() || !list->contains("elements") || !(*list)["elements"].is_array()) {
+        std::printf("%s: %s\n", file.c_str(), list ? "no list of \"elements\"" : error.c_str());
+        return false;
+    }
+    for (const Json& v : (*list)["elements"]) {
+        if (!v.is_object()) continue;
+        Element e;
+        e.name = engine::jsonString(v, "name", "");
+        e.words = stringsOf(v, "words");
+        e.icon = engine::jsonString(v, "icon", "");
+        if (auto it = v.find("codes"); it != v.end() && it->is_array())
+            for (const Json& range : *it)
+                if (range.is_array() && range.size() == 2 && range[0].is_number_integer() && range[1].is_number_integer())
+                    e.codes.push_back({range[0].get<int>(), range[1].get<int>()});
+        for (const char* key : {"types", "crush"})
+            if (auto it = v.find(key); it != v.end() && it->is_array())
+                for (const Json& n : *it)
+                    if (n.is_number_integer()) (std::string(key) == "types" ? e.types : e.crushes).insert(n.get<int>());
+        e.mode = engine::jsonString(v, "mode", "");
+        e.rows = engine::jsonInt(v, "rows", 0);
+        e.swipe = engine::jsonString(v, "swipe", "");
+        e.level = engine::jsonInt(v, "level", 0);
+        e.gate = engine::jsonBool(v, "gate", false);
+        e.highlight = engine::jsonString(v, "highlight", "");
+        if (e.name.empty() || e.words.empty()) report(file, "an element has a \"name\" and \"words\": " + v.dump());
+        else elements.push_back(e);
+    }
+    if (auto it = list->find("pieces"); it != list->end() && it->is_array())
+        for (const Json& v : *it)
+            if (v.is_object()) pieceWords.push_back({stringsOf(v, "words"), engine::jsonString(v, "icon", "")});
+    return true;
+}
+
+bool names(const std::string& text, const std::vector<std::string>& words) {
+    for (const std::string& w : words)
+        for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + 1)) {
+            // A whole word or its plural: "key" in "keys", not in "monkey".
+            bool starts = at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]));
+            if (starts) return true;
+        }
+    return false;
+}
+
+// A picture in a text is the one the text means: the picture of a piece or
+// element that the text names, or of the piece its swipe moves.
+void checkIcon(const EntryContext& e, const ShownStep& shown, const GuideIcon& icon) {
+    if (!engine::SpriteFrameCache::getInstance().getSpriteFrameByName(icon.frame)) {
+        report(shown.where, "the icon " + icon.frame + " is no picture of the game");
+        return;
+    }
+    for (const PieceWords& p : pieceWords)
+        if (p.icon == icon.frame && names(shown.text, p.words)) return;
+    for (const Element& el : elements)
+        if (el.icon == icon.frame && names(shown.text, el.words)) return;
+    for (const SwipeResult& swipe : shown.swipes) {
+        const StartSquare* moved = e.start && !swipe.touched.empty() ? e.start->at(swipe.touched[0]) : nullptr;
+        if (moved && moved->fixed && hud::colourPicture(CellColor(moved->form.color)) == icon.frame) return;
+    }
+    report(shown.where, "the icon " + icon.frame + " is not what the text names, nor the piece its swipe moves");
+}
+
+bool hasElement(const Element& el, const StartSquare* s) {
+    if (!s) return false;
+    for (auto [lo, hi] : el.codes)
+        if (s->code >= lo && s->code <= hi) return true;
+    return s->piece && (el.types.count(s->form.type) || el.crushes.count(s->form.crushType));
+}
+
+bool onBoard(const Element& el) { return !el.codes.empty() || !el.types.empty() || !el.crushes.empty(); }
+
+// The first level of the journey that holds the element.
+int firstLevelOf(const Element& el, const std::vector<std::optional<StartBoard>>& boards) {
+    if (el.level > 0) return el.level;
+    if (el.gate) {
+        const std::vector<int>& gates = LevelMapData::getInstance()->getLockLevels();
+        return gates.empty() ? 0 : gates.front();
+    }
+    for (size_t level = 1; level < boards.size(); ++level) {
+        const std::optional<StartBoard>& b = boards[level];
+        if (!b) continue;
+        if (!el.mode.empty()) {
+            int mode = el.mode == "time" ? GameMap::ModeTime : el.mode == "bomb" ? GameMap::ModeBomb : GameMap::ModeBoss;
+            if (b->mode == mode) return int(level);
+            continue;
+        }
+        if (el.rows == ELEVEN_ROWS) {
+            if (b->extraRows) return int(level);
+            continue;
+        }
+        for (int x = 0; x < board::COLUMNS; ++x)
+            for (int y = 0; y < b->rows; ++y)
+                if (hasElement(el, &b->squares[x][y])) return int(level);
+    }
+    return 0;
+}
+
+// The step names the element and its highlight lands on it.
+bool teaches(const Element& el, const ShownStep& step, const StartBoard* start) {
+    if (!names(step.text, el.words)) return false;
+    if (el.highlight == "clock") return step.clock || step.target == CLOCK_TARGET;
+    if (el.highlight == "gate") return step.target == GATE_GUIDE;
+    if (el.highlight == "bottom row") {
+        for (Coord c : step.squares)
+            if (c.y == 0) return true;
+        return false;
+    }
+    if (!el.swipe.empty()) {
+        for (const SwipeResult& swipe : step.swipes) {
+            if (el.swipe == "pair" && swipe.pair) return true;
+            if (el.swipe == "stripe" && (swipe.makes.count(CrushRow) || swipe.makes.count(CrushColumn))) return true;
+            if (el.swipe == "area" && swipe.makes.count(CrushArea)) return true;
+            if (el.swipe == "colour bomb" && swipe.makes.count(CrushAll)) return true;
+        }
+        return false;
+    }
+    if (!onBoard(el) || !start) return false;
+    for (Coord c : step.squares)
+        if (hasElement(el, start->at(c))) return true;
+    return false;
+}
+
+void checkElements(const std::map<int, std::vector<ShownStep>>& shown) {
+    int maxLevel = LevelMapData::getInstance()->getMaxLevel();
+    std::vector<std::optional<StartBoard>> boards(size_t(std::max(maxLevel, 0) + 1));
+    for (int level = 1; level <= maxLevel; ++level) boards[size_t(level)] = readStartBoard(level);
+    std::printf("elements: first level, tutorial step\n");
+    for (const Element& el : elements) {
+        int level = firstLevelOf(el, boards);
+        std::string where = "element " + el.name;
+        if (level < 1 || level > maxLevel) {
+            report(where, "no level of the journey has it");
+            continue;
+        }
+        int id = el.gate ? GATE_GUIDE : level;
+        auto it = shown.find(id);
+        const StartBoard* start = el.gate || !boards[size_t(level)] ? nullptr : &*boards[size_t(level)];
+        const ShownStep* step = nullptr;
+        if (it != shown.end())
+            for (const ShownStep& s : it->second)
+                if (teaches(el, s, start)) {
+                    step = &s;
+                    break;
+                }
+        if (!step) {
+            report(where, "its first level, " + std::to_string(level) + ", has no tutorial step (lv_" +
+                              std::to_string(id) + ") whose text names it and whose highlight lands on it");
+            continue;
+        }
+        std::printf("  %-26s level %3d  %s\n", el.name.c_str(), level, step->where.c_str());
+    }
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: tidepool_guide_check [--data DIR]... [--elements FILE]\n");
+    return 2;
 }
 
 void loadSheets() {
@@ -547,9 +836,22 @@ void loadSheets() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!useDataFolderOptions(argc, argv, "usage: tidepool_guide_check [--data DIR]...\n")) return 2;
+    std::vector<std::string> folders;
+    std::string elementList;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--data" && i + 1 < argc) folders.push_back(argv[++i]);
+        else if (arg == "--elements" && i + 1 < argc) elementList = argv[++i];
+        else return usage();
+    }
+    if (!elementList.empty() && !std::filesystem::is_regular_file(elementList)) {
+        std::fprintf(stderr, "no such file: %s\n", elementList.c_str());
+        return 2;
+    }
+    if (!useDataFolders(folders)) return 2;
     engine::setLogSink([](const std::string&) {});
     loadSheets();
+    if (!elementList.empty() && !readElements(elementList)) return 1;
 
     std::string error;
     std::optional<Json> script = engine::readJsonFile(GameGuideData::FILE_NAME, &error);
@@ -558,6 +860,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::set<int> ids;
+    std::map<int, std::vector<ShownStep>> shown;
     for (const char* list : {"guide_lv", "guide_pop_lv"}) {
         auto it = script->find(list);
         if (it == script->end()) continue;
@@ -578,7 +881,7 @@ int main(int argc, char** argv) {
             e.id = id;
             e.level = pop ? id - PopLayerEnter::PROP_GUIDE_BASE : id;
             e.name = "lv_" + std::to_string(id);
-            checkEntry(e, *script);
+            checkEntry(e, *script, &shown[id]);
         }
     }
     if (script->contains("lv_" + std::to_string(GATE_GUIDE))) {
@@ -586,9 +889,11 @@ int main(int argc, char** argv) {
         gate.id = GATE_GUIDE;
         gate.level = GATE_LEVEL;
         gate.name = "lv_" + std::to_string(GATE_GUIDE);
-        checkEntry(gate, *script);
+        checkEntry(gate, *script, &shown[GATE_GUIDE]);
     }
+    if (!elementList.empty()) checkElements(shown);
     GameGuideData::purgeData();
+    ResString::purge();
     GameMap::purgeGameMap();
     LevelMapData::purge();
     engine::LayoutLoader::purge();

@@ -99,16 +99,13 @@ PATTERNS = {
     "diagonal": [(i, i) for i in range(0, 9)],
 }
 
-# --- elements: the tile code each lays, and what a task on it counts ------
-ELEMENTS = {
-    "ice": 11, "overlay": 12, "frozen_ice": 20, "stone": 34, "key": 9, "tap": 24,
-    "bubble": 35, "coloured_bubble": 43, "balloon": 36, "zombie": 37, "shark": 38,
-    "bomb": 25,           # bomb pieces, coloured by position (25..28)
-    "gift": 10013,        # a gift of the hammer, coloured by position
-    "colour_bomb": 19, "row": 102, "column": 202, "area": 302,
-    "overlay_piece": 402,
-    "zac_block": 98, "zac_plus": 97, "boss": 99,
-}
+# --- elements: the tile code each lays, from the list of every element
+# (tools/levels/elements.json, which the tutorial check reads too) ----------
+ELEMENT_LIST = pathlib.Path(__file__).resolve().parent / "elements.json"
+ELEMENTS = {name: code for element in json.loads(ELEMENT_LIST.read_text())["elements"]
+            for name, code in element.get("lays", {}).items()}
+# Bomb pieces (25) and gifts (10013) are coloured by position: 25..28, and
+# a gift of the hammer of colour 1..4.
 # Gifts by prop (the ten-thousands digit): 1 hammer, 2 refresh, 3 add moves,
 # 4 swap, 5 convert; the hundred-thousands digit is how many.
 GIFT_PROPS = [1, 2, 3, 4, 5]
