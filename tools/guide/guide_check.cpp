@@ -355,16 +355,20 @@ void checkTextLimits(const Json& owner, const std::string& where) {
 // laid out as the overlay's label lays it out, inside its box.
 void checkTextFits(const std::string& desc, engine::Size box, const std::string& where) {
     ResString* strings = ResString::getInstance();
-    if (!strings || !strings->has(desc))
-        report(where, "\"" + desc + "\" is no key of the strings table: write the text there and name its key");
-    std::string text = guide::textOf(desc);
-    GameGuideLayer::replace_all(text, guide::WORD_GAP, " ");
-    engine::TextLayout layout = engine::layoutText(text, engine::fontFileForSystemFont(guide::SPEECH_FONT),
-                                                   int(guide::SPEECH_FONT_SIZE), box.width);
-    if (layout.size.height > box.height || layout.size.width > box.width)
-        report(where, "the text needs " + std::to_string(int(layout.size.width)) + " x " +
-                          std::to_string(int(layout.size.height)) + " points, its box is " +
-                          std::to_string(int(box.width)) + " x " + std::to_string(int(box.height)));
+    bool key = strings && strings->has(desc);
+    if (!key) report(where, "\"" + desc + "\" is no key of the strings table: write the text there and name its key");
+    for (Language language : LANGUAGES) {
+        std::string text = key ? strings->get(desc, language) : desc;
+        GameGuideLayer::replace_all(text, guide::WORD_GAP, " ");
+        engine::TextLayout layout = engine::layoutText(text, engine::fontFileForSystemFont(guide::SPEECH_FONT),
+                                                       int(guide::SPEECH_FONT_SIZE), box.width);
+        if (layout.size.height > box.height || layout.size.width > box.width)
+            report(where, std::string("the text (") + getLanguageCode(language) + ") needs " +
+                              std::to_string(int(layout.size.width)) + " x " + std::to_string(int(layout.size.height)) +
+                              " points, its box is " + std::to_string(int(box.width)) + " x " +
+                              std::to_string(int(box.height)));
+        if (!key) break;
+    }
 }
 
 // --- buttons under the overlay ---------------------------------------------------
