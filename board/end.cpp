@@ -8,6 +8,7 @@
 // game-over flag, the conversion-started flag and the final report are
 // one-way for the rest of the level.
 #include "board/game_layer.h"
+#include "model/ending_pace.h"
 #include "model/game_map.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
@@ -42,14 +43,9 @@ constexpr float BUBBLE_STAGGER = 0.1f;
 constexpr float NOTICE_DELAY = 1.0f;
 constexpr float FIRST_BUBBLE_DELAY = 2.5f;
 constexpr float HIDE_TIME = 0.4f;
-// A won ending plays at normal speed for this many seconds (the specials
-// going off, the victory banner, the first bubbles), then twice as fast for
-// as long again, and so on up to ENDING_HURRIED_SCALE steps a frame: the
-// cascades of a full board could otherwise run on for well over a minute.
-// A touch on the board takes it to ENDING_HURRIED_SCALE at once.
-constexpr float ENDING_CALM_TIME = 6.0f;
-constexpr int ENDING_HURRIED_SCALE = 8;
 constexpr const char* ENDING_PACE_KEY = "ending_pace";
+// Before every listener bound to a node.
+constexpr int ENDING_TOUCH_PRIORITY = -1;
 
 // A special: it fires something when crushed.
 bool isSpecial(CrushType k) { return k == CrushRow || k == CrushColumn || k == CrushArea || k == CrushAll; }
@@ -61,9 +57,9 @@ bool isPlain(CrushType k) { return k == CrushNormal || k == CrushSwapped; }
 void GameLayer::onEventGameover(EventCustom* event) {
     cleanHint();
     _gameOverState = event->getIntValue();
+    if (_gameOverState >= level_end::SPECIALS && _gameOverState <= level_end::FINISHED) startEndingPace();
     if (_gameOver) return;
     _gameOver = true;
-    if (_gameOverState == level_end::SPECIALS) speedUpEnding(1);
     // A busy board ends its cascade first: that settle check sees the flag.
     if (_touchEnabled && !_crushInProgress) {
         cleanCombo();
@@ -258,35 +254,59 @@ void GameLayer::onEventVictoryHideMain(EventCustom*) {
     if (_boss) _boss->runAction(FadeOut::create(HIDE_TIME));
 }
 
-void GameLayer::hurryEnding() { paceEnding(ENDING_HURRIED_SCALE); }
-
-void GameLayer::speedUpEnding(int scale) {
-    paceEnding(scale);
-    if (scale >= ENDING_HURRIED_SCALE) return;
-    // ENDING_CALM_TIME seconds of frames at this scale.
-    scheduleOnce([this, scale](float) { speedUpEnding(scale * 2); }, ENDING_CALM_TIME * float(scale),
-                 ENDING_PACE_KEY);
+// The pace is set anew every step from the frames the player has watched
+// since the end (steps of one frame read the same count), until the
+// result is shown.
+void GameLayer::startEndingPace() {
+    if (_endingPaced || _endingShown) return;
+    _endingPaced = true;
+    _endingStartFrame = watchedFrames();
+    registerCustomEvent("event_game_victory", &GameLayer::onEventEndingShown);
+    registerCustomEvent("event_game_defeat", &GameLayer::onEventEndingShown);
+    schedule([this](float) { paceEnding(); }, 0, ENDING_PACE_KEY);
+    paceEnding();
 }
 
-void GameLayer::paceEnding(int scale) {
-    // Only a victory sequence (state 5 shows its result at once), and never
-    // slower than it goes already.
-    if (_endingShown || _gameOverState < level_end::SPECIALS || _gameOverState > level_end::FINISHED) return;
-    Director& director = Director::getInstance();
-    if (scale <= director.getTimeScale()) return;
-    if (!_endingPaced) {
-        _endingPaced = true;
-        registerCustomEvent("event_game_victory", &GameLayer::onEventEndingShown);
-        registerCustomEvent("event_game_defeat", &GameLayer::onEventEndingShown);
-    }
-    director.setTimeScale(scale);
+void GameLayer::listenForHurry() {
+    // Any touch, wherever it lands, once the level is over hurries the rest
+    // of its ending, also one that comes before the board orders it (while
+    // the cascade of a stopped level runs out); it is not claimed, so
+    // whatever lies under it still gets it.
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [this](Touch*, Event*) {
+        if (_gameOver && !_endingShown) hurryEnding();
+        return false;
+    };
+    _endingTouches = touches;
+    EventDispatcher::getInstance().addEventListenerWithFixedPriority(touches, ENDING_TOUCH_PRIORITY);
+}
+
+void GameLayer::stopListeningForHurry() {
+    if (_endingTouches) EventDispatcher::getInstance().removeEventListener(_endingTouches.get());
+    _endingTouches = nullptr;
+}
+
+void GameLayer::hurryEnding() {
+    _endingTouched = true;
+    paceEnding();
+}
+
+unsigned long long GameLayer::watchedFrames() {
+    const Director& director = Director::getInstance();
+    return director.getFrameCount() - director.getExtraSteps();
+}
+
+void GameLayer::paceEnding() {
+    if (!_endingPaced) return;
+    float watched = float(watchedFrames() - _endingStartFrame) / float(Director::FRAMES_PER_SECOND);
+    Director::getInstance().setTimeScale(ending::stepsPerFrame(watched, _endingTouched));
 }
 
 void GameLayer::onEventEndingShown(EventCustom*) {
     _endingShown = true;
-    unschedule(ENDING_PACE_KEY);
     if (!_endingPaced) return;
     _endingPaced = false;
+    unschedule(ENDING_PACE_KEY);
     Director::getInstance().setTimeScale(1);
 }
 

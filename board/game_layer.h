@@ -30,6 +30,7 @@
 #include "model/level_end.h"
 #include "model/types.h"
 #include "engine/render/animation.h"
+#include "engine/core/event.h"
 #include "engine/core/geometry.h"
 #include "engine/core/json.h"
 #include "engine/core/scene.h"
@@ -184,6 +185,7 @@ public:
     // The board ends the level by itself (a balloon escaped, a bomb level's
     // outcome) with this final state, reported once.
     void endLevelFromBoard(int state);
+    void stopLevelAtRest();
     // An accepted swap has not yet led to a board at rest.
     bool isSwapAwaitingRest() const { return _swapAwaitingRest; }
     // A settle is polling for pieces still moving; it ends in a settle check.
@@ -248,13 +250,17 @@ public:
     void addVictoryPopLayer();
     void onEventVictoryHideMain(engine::EventCustom* event);
     void removeAfterAction(engine::Node* node);
-    // A won level's ending speeds up after its first seconds, and at once
-    // for a touch on the board, until the result is shown: the game then
-    // runs several of its steps a frame, the same steps as at normal speed,
-    // so the same score, stars and rewards.
+    // A won level's ending speeds up after its first seconds, and rushes to
+    // its result at a deadline or at once for a touch anywhere, until the
+    // result is shown: the game then runs several of its steps a frame, the
+    // same steps as at normal speed, so the same score, stars and rewards
+    // (model/ending_pace.h says how fast).
+    void startEndingPace();
+    void listenForHurry();
+    void stopListeningForHurry();
     void hurryEnding();
-    void paceEnding(int scale);
-    void speedUpEnding(int scale);
+    void paceEnding();
+    static unsigned long long watchedFrames();
     void onEventEndingShown(engine::EventCustom* event);
 
     // --- obstacles (obstacles.cpp) ----------------------------------------
@@ -445,7 +451,9 @@ protected:
     int _balloonCount = 0;
     int _bombPiecesCollected = 0;
     bool _conversionStarted = false;
-    bool _endingPaced = false, _endingShown = false;
+    bool _endingPaced = false, _endingShown = false, _endingTouched = false;
+    unsigned long long _endingStartFrame = 0;
+    engine::RefPtr<engine::EventListener> _endingTouches;
     float _conversionDelay = 0;
     bool _firstSettlePending = true;
     bool _crushInProgress = false;

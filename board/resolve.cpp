@@ -160,14 +160,14 @@ void GameLayer::checkAllCellActDone() {
 
     GameMap* map = GameMap::getInstance();
     if (!map->isBombMode()) {
-        if (_balloonsEscaped > 0) endLevelFromBoard(level_end::STOPPED);
+        if (_balloonsEscaped > 0) stopLevelAtRest();
         cleanHint();
         checkCrushAndHint();
         return;
     }
     if (_bombPiecesCollected < map->getBombCount()) {
         if (_stepsLeft > 0) {
-            if (_balloonsEscaped > 0) endLevelFromBoard(level_end::STOPPED);
+            if (_balloonsEscaped > 0) stopLevelAtRest();
             cleanHint();
             checkCrushAndHint();
         } else {
@@ -187,6 +187,16 @@ void GameLayer::endLevelFromBoard(int state) {
     _gameOverState = state;
     _gameOverActionStarted = true;
     EventDispatcher::getInstance().dispatchCustomEvent("event_gameover_done", &_gameOverState);
+}
+
+// A balloon escaped: the level is stopped, but the cascade under way runs
+// out first, and the board reports the end once it is at rest, so that the
+// result counts every point and task of that cascade (and a cascade that
+// finishes the tasks still wins the level through its ending).
+void GameLayer::stopLevelAtRest() {
+    if (_gameOver) return;
+    _gameOver = true;
+    _gameOverState = level_end::STOPPED;
 }
 
 // --- the settle check -------------------------------------------------------------

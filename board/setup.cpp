@@ -55,12 +55,14 @@ GameLayer* GameLayer::getRunning() { return runningBoard(); }
 void GameLayer::onEnter() {
     Layer::onEnter();
     runningBoard() = this;
+    listenForHurry();
 }
 
 void GameLayer::onExit() {
     if (runningBoard() == this) runningBoard() = nullptr;
     clearAutoplayBoard(this);
     onEventEndingShown(nullptr);
+    stopListeningForHurry();
     Layer::onExit();
     _crushAnimation.reset();
 }

@@ -94,11 +94,7 @@ Coord GameLayer::squareAt(Point2 at) const {
 bool GameLayer::onTouchBegan(Touch* touch, Event*) {
     // A touch that starts while the last one has not ended is swallowed.
     if (_dragConsumed || !_touchReleased) return true;
-    if (_gameOver) {
-        if (squareAt(convertToNodeSpace(touch->getLocation())).x != NO_SQUARE) hurryEnding();
-        return false;
-    }
-    if (!_touchEnabled) return false;
+    if (!_touchEnabled || _gameOver) return false;
 
     if (isGuiding() && _tutorialStep < GameGuideData::getInstance()->getBoardStepLimit() &&
         currentGuideMode() == GUIDE_MODE_TARGET) {

@@ -25,8 +25,6 @@ constexpr float FLIGHT_OPACITY = 220;
 constexpr float ABOVE_LEVEL = 100;
 constexpr Point2 ABOVE_LABEL{0, 32};
 constexpr const char* SLOT_BUBBLES = "star/small_bubble.plist";
-constexpr float TAP_RESULT_DELAY = 1.0f;
-constexpr const char* TAP_RESULT_KEY = "GameMenuLayer::tapResult";
 
 // A task's picture, or an empty sprite that keeps its place for an item
 // without one.
@@ -195,6 +193,10 @@ void GameMenuLayer::onEventIceCrush(EventCustom*) {
 
 void GameMenuLayer::onEventTapOnOff(EventCustom* event) {
     if (_tasks.empty()) return;
+    bool taps = _tasks[0].item == hud::ITEM_TAP;
+    // Once the level has ended its taps stay as the player left them: the
+    // victory sequence's cascades may turn one again.
+    if (taps && _endCode != level_end::PLAYING) return;
     int left = event->getIntValue();
     bool changed = left != _tasks[0].remaining;
     _tasks[0].remaining = left;
@@ -204,14 +206,11 @@ void GameMenuLayer::onEventTapOnOff(EventCustom* event) {
         else label->setString(std::to_string(left));
     }
     // The last tap or zac ends the level only while it is being played: a
-    // zac caught by the victory sequence must not undo its end code.
+    // zac caught by the victory sequence must not undo its end code. The
+    // last tap wins the level whatever else is left; like every won level
+    // it plays its ending, the moves left converted, before its result.
     if (left != 0 || _endCode != level_end::PLAYING) return;
-    if (_tasks[0].item == hud::ITEM_TAP) {
-        _endCode = level_end::FINISHED;
-        scheduleOnce([this](float) { popVictoryOrDefeatLayer(); }, TAP_RESULT_DELAY, TAP_RESULT_KEY);
-    } else if (_grades.reached[0]) {
-        orderEnd(level_end::SPECIALS);
-    }
+    if (taps || _grades.reached[0]) orderEnd(level_end::SPECIALS);
 }
 
 void GameMenuLayer::taskDone(TextAtlas* label, int index, Node* picture) {

@@ -85,9 +85,10 @@ void Director::finishTransition(Scene* incoming) {
 }
 
 void Director::mainLoop(double dt) {
-    // A scale set during the frame counts from the next one.
+    // A higher scale set during the frame counts from the next one; a lower
+    // one ends the frame's steps once that many have run.
     const int steps = _timeScale;
-    for (int step = 0; step < steps; ++step) {
+    for (int step = 0; step < steps && step < _timeScale; ++step) {
         // The caller has advanced the clock for the frame's first step; a
         // faster step moves the game's wall clock as a frame of its own.
         if (step > 0) {
@@ -100,10 +101,11 @@ void Director::mainLoop(double dt) {
             if (_nextScene) setNextScene();
             Scheduler::getInstance().update(dt);
             if (_nextScene) setNextScene();
-            if (_drawInMainLoop && step + 1 == steps) drawScene();
         }
         AutoreleasePool::getInstance().drain();
     }
+    if (_animating && _drawInMainLoop) drawScene();
+    AutoreleasePool::getInstance().drain();
 }
 
 void Director::drawScene() {

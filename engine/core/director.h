@@ -38,7 +38,8 @@ public:
     // scheduler and actions, then drawing, then the autorelease pool. At a
     // time scale above 1 the frame runs that many such steps of `dt` and
     // draws after the last: the game goes faster through exactly the steps
-    // it would run at normal speed, so it ends where they would.
+    // it would run at normal speed, so it ends where they would. A scale
+    // lowered during the frame ends its steps there.
     void mainLoop(double dt);
     void drawScene();
     // The application's fixed-step loop may update several times per display

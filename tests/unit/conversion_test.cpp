@@ -38,7 +38,7 @@ protected:
                                  "event_show_vnotice_and_tsrush_event", "event_cell_crush_done"})
             engine::EventDispatcher::getInstance().addCustomEventListener(name, [this](engine::EventCustom* e) {
                 Cell* cell = e->getUserObjectAs<Cell>();
-                log.push_back({seconds, e->getEventName(), e->getIntValue(), cell ? cell->getID() : -1,
+                log.push_back({gameSeconds(), e->getEventName(), e->getIntValue(), cell ? cell->getID() : -1,
                                cell ? int(cell->getCrushType()) : 0});
             });
     }
@@ -53,6 +53,10 @@ protected:
         phy = GamePhyLayer::create();
         scene->addChild(phy, 999);
         step(1.5);
+    }
+    // Game time: an ending that runs several steps a frame counts each.
+    static double gameSeconds() {
+        return double(engine::Director::getInstance().getFrameCount()) * engine::Director::FRAME_INTERVAL;
     }
     void step(double s) {
         for (double t = 0; t + 1e-9 < s; t += engine::Director::FRAME_INTERVAL) {
@@ -208,7 +212,7 @@ TEST_F(ConversionTest, AnEndOrderedDuringACascadeWaitsForItsSettle) {
     ASSERT_GT(count("event_cell_crush_done"), 0);
     orderEnd(1);
     EXPECT_EQ(count("event_show_vnotice_and_tsrush_event"), 0);
-    double ordered = seconds;
+    double ordered = gameSeconds();
     runUntil("event_show_vnotice_and_tsrush_event", 10);
     ASSERT_EQ(count("event_show_vnotice_and_tsrush_event"), 1);
     // Not before the cascade's pieces have fallen and settled.

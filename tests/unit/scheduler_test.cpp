@@ -246,3 +246,25 @@ TEST_F(SchedulerTest, TimeScaleRunsTheSameStepsSeveralAFrame) {
     Director::getInstance().setTimeScale(0);
     EXPECT_EQ(Director::getInstance().getTimeScale(), 1);
 }
+
+// A scale lowered by a step ends the frame's steps after that one: what
+// follows (a result screen's own animation) runs at its own pace from the
+// next frame; a higher one set in a frame waits for the next.
+TEST_F(SchedulerTest, TimeScaleLoweredInAFrameEndsItsSteps) {
+    auto& director = Director::getInstance();
+    Node* n = addNode();
+    int steps = 0;
+    n->schedule([&](float) {
+        ++steps;
+        if (steps == 3) director.setTimeScale(1);
+        if (steps == 10) director.setTimeScale(5);
+    }, 0, "count");
+    director.setTimeScale(8);
+    frame(1.0 / 60);
+    EXPECT_EQ(steps, 3);
+    for (int i = 0; i < 7; ++i) frame(1.0 / 60);
+    EXPECT_EQ(steps, 10);
+    frame(1.0 / 60);
+    EXPECT_EQ(steps, 15);
+    director.setTimeScale(1);
+}
