@@ -44,6 +44,7 @@ import time
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
 sys.path.insert(0, str(HERE))
+import design  # noqa: E402
 import level as lv  # noqa: E402
 
 MIN_WIN_RATE = 0.2
@@ -79,14 +80,16 @@ def play_script(player):
                       "dump profile profile.json", "quit"]) + "\n"
 
 
-def play(binary, level_no, seed, player="judge"):
-    """One autoplayed run: a dict of what it gave."""
+def play(binary, level_no, seed, player="judge", data=()):
+    """One autoplayed run: a dict of what it gave. `data` are folders
+    searched before the shipped data (a level file of their own, say)."""
     with tempfile.TemporaryDirectory(prefix="tidepool-balance-") as work:
         work = pathlib.Path(work)
         (work / "profile.txt").write_text(profile_script(level_no))
         (work / "script.txt").write_text(play_script(player))
         common = [binary, "--headless", "--no-render", "--seed", str(seed), "--clock", str(CLOCK),
                   "--profile", str(work / "profile.db")]
+        common += [arg for folder in data for arg in ("--data", str(folder))]
         subprocess.run(common + ["--script", str(work / "profile.txt")], cwd=work, capture_output=True,
                        timeout=RUN_TIMEOUT)
         start = time.monotonic()
@@ -263,8 +266,8 @@ def main(argv):
     if args.stars:
         targets = json.loads(TARGETS.read_text()) if TARGETS.exists() else {}
         for n, level_runs in runs.items():
-            if n <= 10 or lv.read_level(ROOT / "data" / "map" / f"episode1level{n}.txt").mode == "time":
-                continue  # hand-drawn levels keep theirs; a time level's first star is its clock's target
+            if n in design.hand_drawn() or lv.read_level(ROOT / "data" / "map" / f"episode1level{n}.txt").mode == "time":
+                continue  # levels drawn by hand keep theirs; a time level's first star is its clock's target
             t = star_targets(level_runs)
             if t:
                 targets[str(n)] = t

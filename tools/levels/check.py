@@ -107,8 +107,10 @@ def task_faults(level):
             if not level.key_exits():
                 faults.append(f"{what}: keys are asked for, but the board has no key exit")
             elif stuck_keys(level):
-                squares = ", ".join(f"({x}, {y})" for x, y in stuck_keys(level))
-                faults.append(f"{what}: a key entering or starting at {squares} comes to rest on no key exit")
+                stuck = stuck_keys(level)
+                squares = ", ".join(f"({x}, {y})" for x, y in stuck)
+                faults.append(lv.Fault(f"{what}: a key entering or starting at {squares} comes to rest on no key exit",
+                                       stuck))
             elif not spawns and keys_at_start < quantity:
                 faults.append(f"{what}: asks for {quantity} keys; no new piece enters and the board starts "
                               f"with {keys_at_start}")
@@ -150,7 +152,7 @@ def board_faults(level):
     for (x, y), v in level.squares():
         if lv.is_portal(v) and v % 2 == 1:
             if not any(w == v + 1 for _, w in level.squares()):
-                faults.append(f"portal {v} at ({x}, {y}) has no exit {v + 1}")
+                faults.append(lv.Fault(f"portal {v} at ({x}, {y}) has no exit {v + 1}", [(x, y)]))
     if not any(level.is_spawn_square(x, y) for (x, y), _ in level.squares()):
         faults.append("no square receives new pieces")
     return faults
@@ -162,14 +164,16 @@ def boss_faults(level):
     modes place no boss, and their boss squares would only stay empty."""
     anchors = [(x, y) for (x, y), v in level.squares() if v == lv.BOSS_ANCHOR]
     if level.mode != "boss":
-        return [f"a boss square at ({x}, {y}) in a level without a boss" for (x, y), v in level.squares()
-                if v in (lv.BOSS_ANCHOR, lv.BOSS_COVER)]
+        return [lv.Fault(f"a boss square at ({x}, {y}) in a level without a boss", [(x, y)])
+                for (x, y), v in level.squares() if v in (lv.BOSS_ANCHOR, lv.BOSS_COVER)]
     if len(anchors) != 1:
-        return [f"a boss level needs one boss anchor (code {lv.BOSS_ANCHOR}); it has {len(anchors)}"]
+        return [lv.Fault(f"a boss level needs one boss anchor (code {lv.BOSS_ANCHOR}); it has {len(anchors)}",
+                         anchors)]
     x, y = anchors[0]
     block = [(x - 1, y), (x, y - 1), (x - 1, y - 1)]
     if x < 1 or y < 1 or any(level.code(*xy) != lv.BOSS_COVER for xy in block):
-        return [f"the boss anchor at ({x}, {y}) needs code {lv.BOSS_COVER} to its left, below and below-left"]
+        return [lv.Fault(f"the boss anchor at ({x}, {y}) needs code {lv.BOSS_COVER} to its left, below and below-left",
+                         [(x, y)] + [xy for xy in block if level.code(*xy) != lv.BOSS_COVER])]
     return []
 
 

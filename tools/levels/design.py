@@ -5,7 +5,9 @@
                                      designed level and data/map/mapdata.json
     tools/levels/design.py --check   fail when a written file differs
 
-Levels 1 to 10 are drawn by hand (their files are the design). From 11 on
+Levels 1 to 10 are drawn by hand (their files are the design), and so is
+every level that the level editor has saved (listed in
+data/map/hand_drawn.json): this tool leaves their files alone. From 11 on
 every level is one line of DESIGNS below: a board shape, the elements laid
 on it in named patterns, the moves and colours, the tasks and the mode.
 Tasks that name an element ask for all of it that the board holds, so a
@@ -25,6 +27,24 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 MAP = ROOT / "data" / "map"
 HAND_DRAWN = range(1, 11)
+# The levels saved from the level editor, drawn by hand from then on.
+HAND_DRAWN_LIST = "hand_drawn.json"
+
+
+def hand_drawn(map_dir=MAP):
+    """The numbers of the levels drawn by hand in the folder `map_dir`."""
+    listed = []
+    try:
+        listed = json.loads((pathlib.Path(map_dir) / HAND_DRAWN_LIST).read_text()).get("levels", [])
+    except (OSError, ValueError, AttributeError):
+        pass
+    return set(HAND_DRAWN) | {n for n in listed if isinstance(n, int) and not isinstance(n, bool)}
+
+
+def hand_drawn_text(map_dir, level):
+    """The list of `map_dir` with `level` added, as the file's text."""
+    levels = sorted((hand_drawn(map_dir) - set(HAND_DRAWN)) | {level})
+    return json.dumps({"levels": levels}) + "\n"
 
 # --- board shapes: nine rows, top first. 'o' a square, '.' absent, 'E' an
 # entry point (new pieces fall from it into the square below), 'G' a gap
@@ -438,7 +458,10 @@ def outputs():
     numbers = [d[0] for d in DESIGNS]
     if sorted(numbers) != list(range(HAND_DRAWN.stop, LAST_LEVEL + 1)):
         sys.exit("the designs must cover levels 11 to 120 once each")
+    drawn = hand_drawn()
     for design in DESIGNS:
+        if design[0] in drawn:
+            continue
         files[MAP / f"episode1level{design[0]}.txt"] = render(design_level(*design))
     files[MAP / "mapdata.json"] = json.dumps(map_data(), indent=2) + "\n"
     return files

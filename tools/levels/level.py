@@ -34,6 +34,17 @@ KNOWN_KEYS = {
 
 # Piece kinds, as the board numbers them.
 NORMAL, KIND_KEY, KIND_ICE, GIFT, BOMB, BUBBLE, BALLOON, KIND_STONE, ZOMBIE, SHARK = range(10)
+# What a piece does when crushed.
+CRUSH_NORMAL, CRUSH_ROW, CRUSH_COLUMN, CRUSH_AREA, CRUSH_ALL = range(1, 6)
+
+
+class Fault(str):
+    """A fault's text, with the squares (x, y) it concerns."""
+
+    def __new__(cls, text, squares=()):
+        fault = super().__new__(cls, text)
+        fault.squares = tuple(squares)
+        return fault
 
 
 def is_int(v):
@@ -69,6 +80,17 @@ def is_known_code(v):
 class StartPiece:
     kind: int
     color: int  # 0 when drawn at random or colourless
+    crush: int = CRUSH_NORMAL
+    random_color: bool = False  # the start pattern draws the colour
+
+
+def crush_of(v):
+    if v == COLOR_BOMB:
+        return CRUSH_ALL
+    if v < 100:
+        return CRUSH_NORMAL
+    # The hundreds digit of the code without its gift digits.
+    return {1: CRUSH_ROW, 2: CRUSH_COLUMN, 3: CRUSH_AREA}.get(v % 1000 // 100, CRUSH_NORMAL)
 
 
 def decode_start_piece(v):
@@ -77,6 +99,7 @@ def decode_start_piece(v):
         return None
     d = v if v <= 10 else v % 10
     color = d - 2 if 3 <= d <= 8 else 0
+    random_color = d == PLAIN or (v if v <= 10 else v % 100) in (35, 36)
     e = v if v <= 100 else v % 100
     if 43 <= v <= 48:
         color, e = v % 10 - 2, 35
@@ -93,7 +116,8 @@ def decode_start_piece(v):
         color = 0
     if (v if v <= 10 else v % 100) in (35, 36):
         color = 0
-    return StartPiece(kind, color)
+    return StartPiece(kind, color, crush_of(v), random_color and color == 0 and kind not in (
+        KIND_KEY, KIND_ICE, KIND_STONE, ZOMBIE, SHARK) and v != COLOR_BOMB)
 
 
 @dataclass
@@ -152,7 +176,7 @@ class Level:
         return [(x, 1) for x in range(COLUMNS) if self.grid[x, 0] == LOCK]
 
 
-def _read_row(source, width, what, warn):
+def _read_row(source, width, what, warn, square_of=lambda i: None):
     row = [0] * width
     if not isinstance(source, list):
         warn(f"{what} is not an array: skipped")
@@ -163,7 +187,9 @@ def _read_row(source, width, what, warn):
         if is_int(v) and v >= 0:
             row[i] = v
         else:
-            warn(f"{what} entry {i + 1} ({json.dumps(v)}) is not a tile code: read as 0")
+            square = square_of(i)
+            warn(Fault(f"{what} entry {i + 1} ({json.dumps(v)}) is not a tile code: read as 0",
+                       [square] if square else ()))
     return row
 
 
@@ -196,13 +222,16 @@ def read_level_json(document, name="level"):
         body = tile_map
         if len(tile_map) == ROWS + 2:
             level.has_extra_rows = True
-            level.extra_top = _read_row(tile_map[0], COLUMNS, "extra top row", warn) or [0] * COLUMNS
-            level.extra_bottom = _read_row(tile_map[-1], COLUMNS, "extra bottom row", warn) or [0] * COLUMNS
+            level.extra_top = _read_row(tile_map[0], COLUMNS, "extra top row", warn,
+                                        lambda i: (i, ROWS + 1)) or [0] * COLUMNS
+            level.extra_bottom = _read_row(tile_map[-1], COLUMNS, "extra bottom row", warn,
+                                           lambda i: (i, ROWS)) or [0] * COLUMNS
             body = tile_map[1:-1]
         elif len(tile_map) != ROWS:
             warn(f'"tileMap" has {len(tile_map)} rows, not {ROWS} or {ROWS + 2}')
         for i, source in enumerate(body):
-            row = _read_row(source, COLUMNS, f"tile row {i + 1}", warn)
+            y = ROWS - 1 - len(rows)
+            row = _read_row(source, COLUMNS, f"tile row {i + 1}", warn, lambda i, y=y: (i, y) if y >= 0 else None)
             if row is not None:
                 rows.append(row)
     for file_row, row in enumerate(rows[:ROWS]):
@@ -210,7 +239,7 @@ def read_level_json(document, name="level"):
             level.grid[x, ROWS - 1 - file_row] = v
     for xy, v in level.grid.items():
         if not is_known_code(v):
-            warn(f"square {xy} has the unknown code {v}")
+            warn(Fault(f"square {xy} has the unknown code {v}", [xy]))
 
     targets = document.get("scoreTargets")
     if isinstance(targets, list):
