@@ -11,7 +11,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTIDEPOOL_WERROR=ON
 endif
 
-.PHONY: all deps configure play test test-fast test-asan test-fuzz bench clean
+.PHONY: all deps configure play editor test test-fast test-asan test-fuzz bench clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tidepool
@@ -24,6 +24,12 @@ deps:
 
 play: deps all
 	./$(BUILD)/tidepool
+
+# The level editor (tools/editor/editor.py) on http://127.0.0.1:8765/, with the
+# game it runs built first; EDITOR_PORT and EDITOR_DATA choose another port and
+# another data folder to edit.
+editor: all
+	python3 tools/editor/editor.py --binary $(BUILD)/tidepool
 
 # Every test, in the normal build and again under the sanitizers, then a
 # short run of every fuzz target.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing Tidepool
-# need, skipping those already present. Uses sudo when not run as root.
+# need, skipping those already present, then the level editor's test driver
+# (playwright-core, pinned in tools/editor/package-lock.json) from npm. Uses
+# sudo when not run as root.
 set -euo pipefail
 
 packages=(
@@ -13,7 +15,12 @@ packages=(
   python3-cairo python3-pil sox libsox-fmt-base vorbis-tools strace
   default-jdk
   clang libclang-rt-14-dev
+  chromium
 )
+# The editor's browser tests run on Node.js; a machine with its own node and
+# npm keeps them.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,11 +28,23 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Playwright drives Debian's Chromium: it never downloads a browser of its own.
+editor="$(cd "$(dirname "$0")" && pwd)/editor"
+pinned() {
+  node -e 'const [dir] = process.argv.slice(1);
+    const want = require(dir + "/package.json").devDependencies["playwright-core"];
+    process.exit(require(dir + "/node_modules/playwright-core/package.json").version === want ? 0 : 1)' "$editor" 2>/dev/null
+}
+if ! pinned; then
+  echo "installing the editor's test driver (npm ci in tools/editor)"
+  (cd "$editor" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+fi

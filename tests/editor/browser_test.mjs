@@ -16,7 +16,13 @@ import assert from "node:assert/strict";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const require = createRequire(join(root, "tools/editor/package.json"));
-const { chromium } = require("playwright-core");
+let chromium;
+try {
+  ({ chromium } = require("playwright-core"));
+} catch {
+  console.log("playwright-core is not installed: run tools/install-deps.sh");
+  process.exit(1);
+}
 const binary = process.argv[2] || join(root, "build/tidepool");
 const STEP_MS = 20000;
 

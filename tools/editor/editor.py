@@ -86,7 +86,7 @@ class Workshop:
         self.data = pathlib.Path(data).resolve()
         shipped = (ROOT / "data").resolve()
         self.folders = [self.data] + ([shipped] if shipped != self.data else [])
-        self.binary = pathlib.Path(binary)
+        self.binary = pathlib.Path(binary).resolve()
         self.frames = frames.Frames(self.folders)
         self.save_lock = threading.Lock()
         mapdata = frames.find(self.folders, MAP_DATA)
@@ -325,6 +325,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(e.status, {"error": e.message, **e.extra})
         except subprocess.TimeoutExpired:
             self.reply(504, {"error": "the game took too long"})
+        except OSError as e:
+            self.reply(500, {"error": f"{e.strerror or e}: {e.filename or ''}".strip(": ")})
 
     def do_GET(self):
         self.handle_any("GET")

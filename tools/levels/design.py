@@ -4,6 +4,7 @@
     tools/levels/design.py           write data/map/episode1levelN.txt for every
                                      designed level and data/map/mapdata.json
     tools/levels/design.py --check   fail when a written file differs
+    tools/levels/design.py --map DIR the level files of DIR (default data/map)
 
 Levels 1 to 10 are drawn by hand (their files are the design), and so is
 every level that the level editor has saved (listed in
@@ -453,33 +454,35 @@ def map_data():
     }
 
 
-def outputs():
+def outputs(map_dir=MAP):
     files = {}
     numbers = [d[0] for d in DESIGNS]
     if sorted(numbers) != list(range(HAND_DRAWN.stop, LAST_LEVEL + 1)):
         sys.exit("the designs must cover levels 11 to 120 once each")
-    drawn = hand_drawn()
+    drawn = hand_drawn(map_dir)
     for design in DESIGNS:
         if design[0] in drawn:
             continue
-        files[MAP / f"episode1level{design[0]}.txt"] = render(design_level(*design))
-    files[MAP / "mapdata.json"] = json.dumps(map_data(), indent=2) + "\n"
+        files[map_dir / f"episode1level{design[0]}.txt"] = render(design_level(*design))
+    files[map_dir / "mapdata.json"] = json.dumps(map_data(), indent=2) + "\n"
     return files
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="fail when a written file differs")
+    parser.add_argument("--map", type=pathlib.Path, default=MAP, help="the folder of the level files")
     args = parser.parse_args(argv)
     stale = []
-    for path, text in outputs().items():
+    for path, text in outputs(args.map).items():
         if args.check:
             if not path.exists() or path.read_text() != text:
                 stale.append(path)
         else:
             path.write_text(text)
     for path in stale:
-        print(f"{path.relative_to(ROOT)} is not what tools/levels/design.py makes")
+        shown = path.relative_to(ROOT) if path.is_relative_to(ROOT) else path
+        print(f"{shown} is not what tools/levels/design.py makes")
     return 1 if stale else 0
 
 
