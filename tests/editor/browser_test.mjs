@@ -105,6 +105,11 @@ async function designersSession(page, address, data) {
   const pictures = await square(page, 3, 1).locator("img").evaluateAll((imgs) => imgs.map((i) => [i.src, i.naturalWidth]));
   assert.deepEqual(pictures.map(([src]) => src.split("/").pop()), ["cell_bg.png", "star_ice.png"]);
   assert.ok(pictures.every(([, w]) => w > 0), "the pictures load");
+  await page.waitForFunction(() => [...document.querySelectorAll("#palette img")].every((i) => i.complete));
+  const unseen = await page.locator("#palette .swatch").evaluateAll((swatches) => swatches
+    .filter((s) => ![...s.querySelectorAll("img")].every((i) => i.naturalWidth > 0 && i.checkVisibility()))
+    .map((s) => s.dataset.code));
+  assert.deepEqual(unseen, [], "every code of the palette shows its pictures");
 
   // A portal entrance without its exit is a fault on its square.
   await pick(page, 1001);

@@ -13,21 +13,11 @@ picture that is renamed or dropped does not linger in data/ unnoticed.
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import system_python  # noqa: E402
 
-def _reexec_with_system_python():
-    # pycairo and Pillow come from Debian's packages; a different python3
-    # first on PATH (a virtualenv, pyenv) does not see them.
-    system = "/usr/bin/python3"
-    if os.path.realpath(sys.executable) != os.path.realpath(system) and os.path.exists(system):
-        os.execv(system, [system] + sys.argv)
-    raise SystemExit("tools/art needs python3-cairo and python3-pil (tools/install-deps.sh)")
-
-
-try:
-    import cairo  # noqa: F401
-    import PIL  # noqa: F401
-except ImportError:
-    _reexec_with_system_python()
+# pycairo and Pillow come from Debian's packages.
+system_python.require("cairo", "PIL", message="tools/art needs python3-cairo and python3-pil (tools/install-deps.sh)")
 
 import argparse
 import filecmp

@@ -15,20 +15,11 @@ docs/formats/editor-api.md.
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import system_python  # noqa: E402
 
-def _reexec_with_system_python():
-    # Pillow comes from Debian's packages; a different python3 first on PATH
-    # (a virtualenv, pyenv) does not see it.
-    system = "/usr/bin/python3"
-    if os.path.realpath(sys.executable) != os.path.realpath(system) and os.path.exists(system):
-        os.execv(system, [system] + sys.argv)
-    raise SystemExit("tools/editor needs python3-pil (tools/install-deps.sh)")
-
-
-try:
-    import PIL  # noqa: F401
-except ImportError:
-    _reexec_with_system_python()
+# Pillow comes from Debian's packages.
+system_python.require("PIL", message="tools/editor needs python3-pil (tools/install-deps.sh)")
 
 import argparse
 import concurrent.futures

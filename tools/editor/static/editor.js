@@ -280,8 +280,8 @@ function showValues() {
   $("colours").value = d.numberOfColours ?? "";
   const mode = MODE_KEYS[d.gameModeName] || d.gameModeName === "Classic bomb" ? d.gameModeName : "";
   $("mode").value = mode;
-  for (const el of document.querySelectorAll(".time")) el.hidden = mode !== "Classic time";
-  for (const el of document.querySelectorAll(".boss")) el.hidden = mode !== "Classic boss";
+  for (const el of document.querySelectorAll(".mode-time")) el.hidden = mode !== "Classic time";
+  for (const el of document.querySelectorAll(".mode-boss")) el.hidden = mode !== "Classic boss";
   for (const key of ["lasttime", "score", "bossHp", "bossMove"]) $(key).value = d[key] ?? "";
   const targets = Array.isArray(d.scoreTargets) ? d.scoreTargets : [];
   for (let i = 0; i < TARGETS; i++) $(`target-${i}`).value = targets[i] ?? "";
