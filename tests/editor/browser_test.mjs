@@ -126,8 +126,9 @@ async function designersSession(page, address, data) {
   await page.click("#prove");
   await page.waitForSelector("#proof-table", { timeout: 60000 });
   const proof = await page.textContent("#proof-table");
-  assert.match(proof, /Runs2/);
-  assert.match(proof, /Win rate\d+%/);
+  assert.match(proof, /judgecasual/);
+  assert.match(proof, /Runs22/);
+  assert.match(proof, /Win rate\d+%\d+%/);
   assert.match(proof, /Suggested star targets/);
 
   await page.click("#preview");

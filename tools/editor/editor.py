@@ -54,6 +54,8 @@ MAX_SEEDS = 64
 PREVIEW_SECONDS = 1.0
 PREVIEW_TIMEOUT = 60
 PREVIEW_SEED = 1
+# The player whose runs set the star targets, as in the balance report.
+JUDGE = balance.PLAYERS[0]
 # A game window that fails at start (no display) says so within this time.
 PLAY_START_SECONDS = 2.0
 STATIC = {"/": ("index.html", "text/html; charset=utf-8"),
@@ -146,17 +148,23 @@ class Workshop:
         return [folder] + ([self.data] if len(self.folders) > 1 else [])
 
     def prove(self, n, document, seeds):
+        """Each of the balance tool's players plays the level with every
+        seed; the judge's figures are the proof's, as in the balance report."""
         self.readable(document)
+        jobs = [(seed, player) for player in balance.PLAYERS for seed in range(1, seeds + 1)]
         with tempfile.TemporaryDirectory(prefix="tidepool-editor-") as work:
             data = self.level_folder(work, n, document)
             with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
-                runs = list(pool.map(lambda seed: balance.play(str(self.binary), n, seed, data), range(1, seeds + 1)))
+                runs = list(pool.map(lambda job: balance.play(str(self.binary), n, *job, data=data), jobs))
         errors = [r["error"] for r in runs if r["error"] and not r["stall"]]
         if errors and len(errors) == len(runs):
             raise BadRequest(500, f"the game did not run: {errors[0]}")
-        summary = balance.summarise(runs)
-        return {**summary, "wins": sum(r["won"] for r in runs), "star_targets": balance.star_targets(runs),
-                "players": {"judge": summary}}
+        players = {}
+        for player in balance.PLAYERS:
+            theirs = [r for r in runs if r["player"] == player]
+            players[player] = {**balance.summarise(theirs), "wins": sum(r["won"] for r in theirs)}
+        judged = [r for r in runs if r["player"] == JUDGE]
+        return {**players[JUDGE], "star_targets": balance.star_targets(judged), "players": players}
 
     def game_command(self, work, n, data):
         command = [str(self.binary), "--seed", str(PREVIEW_SEED), "--clock", str(balance.CLOCK),

@@ -421,15 +421,18 @@ async function prove() {
   busy(false);
   if (status !== 200) { say(data.error); return; }
   say(`Proved over ${data.runs} seeds.`);
-  const rows = [["Runs", data.runs], ["Wins", data.wins], ["Win rate", `${Math.round(data.win_rate * 100)}%`],
-                ["Moves used", data.moves_used], ["Stars (wins)", data.stars],
+  const players = Object.entries(data.players);
+  const rows = [["", ...players.map(([name]) => name)],
+                ["Runs", ...players.map(([, p]) => p.runs)], ["Wins", ...players.map(([, p]) => p.wins)],
+                ["Win rate", ...players.map(([, p]) => `${Math.round(p.win_rate * 100)}%`)],
+                ["Moves used", ...players.map(([, p]) => p.moves_used)],
+                ["Stars (wins)", ...players.map(([, p]) => p.stars)],
                 ["Suggested star targets", data.star_targets ? data.star_targets.join(", ") : "no win to measure"]];
   const table = document.createElement("table");
   table.id = "proof-table";
-  for (const [name, value] of rows) {
+  for (const values of rows) {
     const tr = table.insertRow();
-    tr.insertCell().textContent = name;
-    tr.insertCell().textContent = String(value);
+    for (const value of values) tr.insertCell().textContent = String(value);
   }
   $("proof").replaceChildren(table);
   if (data.star_targets) {
