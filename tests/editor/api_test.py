@@ -8,8 +8,10 @@ is atomic and makes the level one drawn by hand.
 import hashlib
 import http.client
 import json
+import os
 import pathlib
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -156,6 +158,21 @@ class DataFolder(EditorCase):
         self.assertEqual(sorted(p.name for p in (self.data / "map").iterdir()),
                          ["episode1level3.txt", "hand_drawn.json"], "no temporary file is left")
         self.assertEqual(self.request("GET", "/api/levels/3")[1], SHIPPED_LEVEL_3)
+
+    def test_play_opens_the_edited_level_in_the_game(self):
+        edited = {**SHIPPED_LEVEL_3, "moveLimit": 13}
+        status, reply = self.request("POST", "/api/play", {"level": edited, "number": 3})
+        self.assertEqual(status, 202, reply)
+        pid = reply["pid"]
+        try:
+            command = pathlib.Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")
+            self.assertNotIn(b"--headless", command)
+            self.assertEqual(command[command.index(b"--level") + 1], b"3")
+            folder = pathlib.Path(command[command.index(b"--data") + 1].decode())
+            self.assertEqual(json.loads((folder / "map" / "episode1level3.txt").read_text()), edited)
+        finally:
+            os.kill(pid, signal.SIGTERM)
+        self.assertEqual(tree_digest(self.data), {}, "playing writes nothing in the data folder")
 
 
 if __name__ == "__main__":

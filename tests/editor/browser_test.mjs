@@ -129,7 +129,7 @@ async function designersSession(page, address, data) {
   assert.match(proof, /judgecasual/);
   assert.match(proof, /Runs22/);
   assert.match(proof, /Win rate\d+%\d+%/);
-  assert.match(proof, /Suggested star targets/);
+  assert.match(await page.textContent("#suggested-targets"), /Suggested star targets: (\d+, \d+, \d+, \d+|no win)/);
 
   await page.click("#preview");
   await page.waitForSelector("#preview-image:not([hidden])", { timeout: 60000 });

@@ -27,6 +27,7 @@ import http.server
 import json
 import pathlib
 import re
+import shutil
 import subprocess
 import tempfile
 import threading
@@ -199,7 +200,11 @@ class Workshop:
         try:
             game.wait(PLAY_START_SECONDS)
         except subprocess.TimeoutExpired:
+            # The level's folder goes when the player closes the window.
+            threading.Thread(target=lambda: (game.communicate(), shutil.rmtree(work, ignore_errors=True)),
+                             daemon=True).start()
             return {"started": True, "pid": game.pid}
+        shutil.rmtree(work, ignore_errors=True)
         if game.returncode == 0:
             return {"started": True, "pid": game.pid}
         message = (game.stderr.read().strip().splitlines() or [f"status {game.returncode}"])[-1]

@@ -426,15 +426,17 @@ async function prove() {
                 ["Runs", ...players.map(([, p]) => p.runs)], ["Wins", ...players.map(([, p]) => p.wins)],
                 ["Win rate", ...players.map(([, p]) => `${Math.round(p.win_rate * 100)}%`)],
                 ["Moves used", ...players.map(([, p]) => p.moves_used)],
-                ["Stars (wins)", ...players.map(([, p]) => p.stars)],
-                ["Suggested star targets", data.star_targets ? data.star_targets.join(", ") : "no win to measure"]];
+                ["Stars (wins)", ...players.map(([, p]) => p.stars)]];
   const table = document.createElement("table");
   table.id = "proof-table";
   for (const values of rows) {
     const tr = table.insertRow();
     for (const value of values) tr.insertCell().textContent = String(value);
   }
-  $("proof").replaceChildren(table);
+  const targets = document.createElement("p");
+  targets.id = "suggested-targets";
+  targets.textContent = "Suggested star targets: " + (data.star_targets ? data.star_targets.join(", ") : "no win to measure");
+  $("proof").replaceChildren(table, targets);
   if (data.star_targets) {
     const use = document.createElement("button");
     use.id = "use-targets";
