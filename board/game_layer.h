@@ -40,6 +40,7 @@
 
 namespace engine {
 class ClippingNode;
+class Label;
 class EventCustom;
 class Touch;
 class Event;
@@ -228,6 +229,14 @@ public:
     void usePropOn(Cell* cell);
     // Every prop mode off and its pointer hidden (a reshuffle cancels them).
     void disarmProps();
+    // The swap prop exchanges `touched` with `selected` (keys refused: both
+    // let go, the prop stays armed).
+    void useSwapProp(Cell* touched, Cell* selected);
+    // The swap prop's second piece by a swipe from the selected one.
+    void swipeSwapProp(MDirection dir);
+    // The line under the board that says what the armed prop wants
+    // ("prop_hint_piece", "prop_hint_swap"), or hidden; kept up every frame.
+    void updatePropHint();
     // The board takes touches and no move or prop is under way.
     bool isAtRest() const;
 
@@ -491,6 +500,8 @@ protected:
     engine::Sprite* _attractIcon = nullptr;
     engine::Sprite* _magicStickIcon = nullptr;
     engine::Sprite* _selectFrame = nullptr;
+    engine::Label* _propHint = nullptr;  // a child
+    const char* _propHintKey = nullptr;
     Zac* _zac = nullptr;  // a child of the board node, or null
     engine::RefVector<Cell> _pendingSpecials;
     Boss* _boss = nullptr;  // a child of the board node, or null

@@ -14,13 +14,18 @@
 #include "engine/core/event.h"
 #include "engine/core/random.h"
 #include "level/prop_menu_rules.h"
+#include "engine/render/label.h"
 #include "shell/audio.h"
+#include "shell/res_string.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr MEffect EFFECT_PROP_STRIKE = 32;
+// What an armed prop wants, by the key of its text.
+constexpr const char* PROP_HINT_PIECE = "prop_hint_piece";
+constexpr const char* PROP_HINT_SWAP = "prop_hint_swap";
 
 // The bobbing of an armed pointer: it grows by a tenth and leans toward its
 // lower right by half of that, and back.
@@ -112,6 +117,18 @@ void GameLayer::disarmProps() {
     _hammerMode = _swapMode = _refreshMode = _convertMode = false;
     for (Sprite* pointer : {_hammerIcon, _magicStickIcon, _attractIcon})
         if (pointer) hidePointer(pointer);
+}
+
+void GameLayer::updatePropHint() {
+    const char* key = nullptr;
+    if (_gameOverState == level_end::PLAYING) {
+        if (_swapMode) key = PROP_HINT_SWAP;
+        else if (_hammerMode || _refreshMode || _convertMode) key = PROP_HINT_PIECE;
+    }
+    _propHint->setVisible(key != nullptr);
+    if (!key || key == _propHintKey) return;
+    _propHintKey = key;
+    _propHint->setString(ResString::getInstance()->get(key));
 }
 
 // --- arming and disarming -----------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "board/game_layer.h"
+
+#include "engine/render/label.h"
 #include "model/game_map.h"
 #include "model/refill.h"
 #include "model/tile_code.h"
@@ -37,6 +39,10 @@ constexpr int SLEEP_COUNTERS = 6;
 // The companion player whose ability adds moves.
 constexpr int MOVES_PLAYER = 2;
 constexpr Point2 POINTER_START{100, 700};
+// The armed prop's hint: between the board's bottom edge and the prop bar.
+constexpr Point2 PROP_HINT_AT{240, 122};
+constexpr const char* PROP_HINT_FONT = "Marker Felt";
+constexpr float PROP_HINT_SIZE = 20;
 
 }  // namespace
 
@@ -239,6 +245,12 @@ void GameLayer::createPointers() {
     _selectFrame = Sprite::createWithSpriteFrameName("star_select.png");
     _selectFrame->setVisible(false);
     addChild(_selectFrame);
+    _propHint = Label::createWithSystemFont("", PROP_HINT_FONT, PROP_HINT_SIZE);
+    _propHint->setPosition(PROP_HINT_AT);
+    _propHint->setGlobalZOrder(Z_EFFECTS);
+    _propHint->setVisible(false);
+    addChild(_propHint);
+    schedule([this](float) { updatePropHint(); }, 0, "prop_hint");
 }
 
 void GameLayer::readTutorialSteps() {

@@ -141,19 +141,7 @@ bool GameLayer::onTouchBegan(Touch* touch, Event*) {
         return true;
     }
     if (_swapMode) {
-        if (!previous) return true;
-        if (previous->getCellType() == TypeKey || cell->getCellType() == TypeKey) {
-            cell->setSelected(false);
-            previous->setSelected(false);
-            clearSelection();
-            return true;
-        }
-        swapTwoCell(cell, previous, 0);
-        setTouchEnable(false);
-        _swapMode = false;
-        playEffect(EFFECT_PROP_SWAP);
-        EventDispatcher::getInstance().dispatchCustomEvent("event_prop_use_swap", this);
-        advanceGuideStep();
+        if (previous) useSwapProp(cell, previous);
         return true;
     }
     if (previous) {
@@ -164,12 +152,44 @@ bool GameLayer::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
+void GameLayer::useSwapProp(Cell* touched, Cell* selected) {
+    if (selected->getCellType() == TypeKey || touched->getCellType() == TypeKey) {
+        touched->setSelected(false);
+        selected->setSelected(false);
+        clearSelection();
+        return;
+    }
+    swapTwoCell(touched, selected, 0);
+    setTouchEnable(false);
+    _swapMode = false;
+    playEffect(EFFECT_PROP_SWAP);
+    EventDispatcher::getInstance().dispatchCustomEvent("event_prop_use_swap", this);
+    advanceGuideStep();
+}
+
+void GameLayer::swipeSwapProp(MDirection dir) {
+    Cell* selected = liveSelection();
+    if (!selected) return;
+    // The square swiped toward must be one a touch could pick for the prop.
+    Coord to = _selectedCoord + directionOffset(dir);
+    if (!board::isOnBoard(to) || to.y >= _effectiveRows || underTap(to) || inZacHome(to) ||
+        GameMap::getInstance()->getTileMapValue(to.x, to.y) == tile::STONE)
+        return;
+    Cell* touched = getCell(to);
+    if (!touched || !touched->isAlive() || touched->getCellType() == TypeIce) return;
+    useSwapProp(touched, selected);
+}
+
 void GameLayer::onTouchMoved(Touch* touch, Event*) {
     if (_dragConsumed || !_touchEnabled) return;
     Point2 drag = convertToNodeSpace(touch->getLocation()) - _touchStart;
     if (int(drag.length()) <= DRAG_THRESHOLD) return;
     _dragConsumed = true;
     MDirection dir = getDirectionForPos(drag);
+    if (_swapMode) {
+        swipeSwapProp(dir);
+        return;
+    }
     if (isGuiding() && currentGuideMode() == GUIDE_MODE_MOVE &&
         _tutorialStep < GameGuideData::getInstance()->getBoardStepLimit()) {
         // The tutorial allows only the swipe its current step shows; the

@@ -16,6 +16,7 @@
 #include "level/game_victory_layer.h"
 #include "level/win_record.h"
 #include "pieces/game_phy_layer.h"
+#include "tutorial/first_notice.h"
 #include "tutorial/game_guide_layer.h"
 #include "level/pop_layer_pause.h"
 #include "level/pop_layer_task.h"
@@ -108,6 +109,11 @@ void GameScene::registerEvent() {
     registerCustomEvent("event_task_done", [this](EventCustom* e) { taskActionDone(e); });
     registerCustomEvent("event_add_victory_layer", [this](EventCustom* e) { addVictoryLayer(e); });
     registerCustomEvent("event_guide_done", [this](EventCustom* e) { guideDone(e); });
+    // The first time each of these happens to the player, a line says so.
+    for (auto [event, notice] : {std::pair{"event_cell_to_grey", FirstNotice::GREY},
+                                 std::pair{"event_zombie_bite", FirstNotice::BITE},
+                                 std::pair{"event_zac_scatter", FirstNotice::ZAC_AWAY}})
+        registerCustomEvent(event, [this, notice = notice](EventCustom*) { FirstNotice::offer(this, notice); });
 }
 
 void GameScene::addTaskLayer(float) {

@@ -171,6 +171,7 @@ void Cell::biteNow(Cell* victim, Coord victimSquare) {
         return;
     }
     victim->setBittenByZombie();
+    EventDispatcher::getInstance().dispatchCustomEvent("event_zombie_bite", victim);
     autoSwapCell(victim);
 }
 

@@ -289,6 +289,7 @@ void Zac::zacHurt() {
     for (int side = 0; side < SIDES; ++side) destinations.push_back(landingCoord(side, destinations));
     destinations.push_back(landingCoord(-1, destinations));
     for (size_t j = 0; j < _zacs.size() && j < destinations.size(); ++j) _zacs[j]->jumpToCoord(destinations[j]);
+    EventDispatcher::getInstance().dispatchCustomEvent("event_zac_scatter", this);
 }
 
 Coord Zac::getRandCoord(int side) {

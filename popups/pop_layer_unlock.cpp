@@ -7,6 +7,7 @@
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/res_string.h"
+#include "tutorial/first_notice.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ bool PopLayerUnlock::initWithTarget(int level) {
     if (bar && marker) marker->setPositionX(float(percent) * bar->getContentSize().width / FULL_PERCENT);
     registerButton(UNLOCK_BUTTON,
                    [this](engine::Ref* sender, engine::Widget::TouchEventType type) { buttonCallback(sender, type); });
+    if (_have < _needed) FirstNotice::offer(this, FirstNotice::GATE);
     return true;
 }
 

@@ -337,6 +337,13 @@ bool UserData::isGuideDone(int level) { return store().getBool(keyOf(KEY_GUIDE, 
 
 void UserData::setGuideDone(int level) { store().setBool(keyOf(KEY_GUIDE, level), true); }
 
+bool UserData::isNoticeSeen(const std::string& notice) { return store().getBool(notice, false); }
+
+void UserData::setNoticeSeen(const std::string& notice) {
+    store().setBool(notice, true);
+    store().flush();
+}
+
 bool UserData::isFirstGoInGamePopEnter(int level) { return store().getBool(keyOf(KEY_POP_ENTER, level), true); }
 
 void UserData::setFirstGoInGamePopEnter(int level) {

@@ -121,6 +121,10 @@ public:
     void setOpenLevelLocked(int level);
     bool isGuideDone(int level);
     void setGuideDone(int level);
+    // A first-time notice ("notice_grey" and the like, the key of its text)
+    // has been shown to this player; stored at once.
+    bool isNoticeSeen(const std::string& notice);
+    void setNoticeSeen(const std::string& notice);
     bool isFirstGoInGamePopEnter(int level);
     void setFirstGoInGamePopEnter(int level);
     bool isFirstPlay();
