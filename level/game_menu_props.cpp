@@ -27,6 +27,7 @@
 #include "shell/audio.h"
 #include "shell/sdk_func.h"
 #include "tutorial/game_guide_data.h"
+#include "shell/res_string.h"
 
 using namespace engine;
 using prop_menu::slots;
@@ -79,7 +80,9 @@ constexpr const char* OFFER_TIMEOUT_KEY = "price_offer_timeout";
 // Before every other touch listener, so that it sees each touch first.
 constexpr int OFFER_TOUCH_PRIORITY = -10;
 
-constexpr const char* SHORT_OF_COINS_TITLE = "道具不足";
+// The message of a prop out of stock that the coins cannot buy.
+constexpr const char* SHORT_OF_PROPS_TITLE = "prop_short_title";
+constexpr const char* SHORT_OF_PROPS_TEXT = "prop_short_text";
 constexpr Point2 SCREEN_CENTRE{240, 400};
 
 // The widgets of slot `index` (0-based) are numbered from 1.
@@ -396,7 +399,10 @@ Node* GameMenuLayer::addPriceTag(CheckBox* button, int price) {
     return tag;
 }
 
-void GameMenuLayer::showCoinBuZu() { showMessageBox(SHORT_OF_COINS_TITLE, ""); }
+void GameMenuLayer::showCoinBuZu() {
+    const ResString* strings = ResString::getInstance();
+    showMessageBox(strings->get(SHORT_OF_PROPS_TITLE), strings->get(SHORT_OF_PROPS_TEXT));
+}
 
 void GameMenuLayer::subCoin(int arrivalCode, int cost, Point2 target) {
     int index = prop_menu::slotOfArrival(arrivalCode);

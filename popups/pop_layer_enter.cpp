@@ -27,6 +27,7 @@
 #include "tutorial/game_guide_data.h"
 #include "ui/screen_helpers.h"
 #include "tutorial/game_guide_layer.h"
+#include "shell/res_string.h"
 
 using namespace engine;
 
@@ -353,7 +354,7 @@ void PopLayerEnter::restorePriceTag(const char* name) {
     if (Node* free = tag->getParent()->getChildByName(FREE_TAG_NAME)) free->removeFromParent();
 }
 
-void PopLayerEnter::showCoinBuZu() { engine::showMessageBox("", COIN_SHORT_TEXT); }
+void PopLayerEnter::showCoinBuZu() { engine::showMessageBox("", ResString::getInstance()->get(COIN_SHORT_STRING)); }
 
 Vec2 PopLayerEnter::worldCentre(Node* node) const {
     Size size = node->getContentSize();
@@ -531,8 +532,8 @@ void PopLayerEnter::menuCallbackStart(Ref*, Widget::TouchEventType type) {
     // A level whose file is missing or damaged is not started: the player
     // is told, and keeps the lives.
     if (!GameMap::getInstance()->getLoadError().empty()) {
-        engine::showMessageBox("", "Level " + std::to_string(_level) +
-                                       " cannot be played: its file is missing or damaged.");
+        engine::showMessageBox("", ResString::getInstance()->getFilled(UNPLAYABLE_STRING, "level",
+                                                                        std::to_string(_level)));
         return;
     }
     UserData* profile = UserData::getInstance();

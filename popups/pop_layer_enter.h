@@ -25,7 +25,9 @@ public:
     static constexpr const char* RANDOM_BUTTON = "Button_1_6";
     static constexpr const char* LEVEL_LABEL = "guanka_number";
     static constexpr const char* BONUS_IMAGE = "Image_suijibj";
-    static constexpr const char* COIN_SHORT_TEXT = "金币不足";
+    // The strings of the message shown when coins are short.
+    static constexpr const char* COIN_SHORT_STRING = "enter_coin_short";
+    static constexpr const char* UNPLAYABLE_STRING = "level_unplayable";
     static constexpr int LIVES_PER_LEVEL = 5;
     static constexpr int RANDOM_PRICE = 1000;
     static constexpr int GUIDE_TAG = 10004;

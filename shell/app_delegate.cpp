@@ -37,6 +37,9 @@ constexpr int REPORT_ENTER_BACKGROUND = 8111;
 constexpr int REPORT_ENTER_FOREGROUND = 8112;
 constexpr const char* PROFILE_RECOVERED_TEXT = "profile_recovered";
 constexpr const char* PROFILE_IN_USE_TEXT = "profile_in_use";
+constexpr const char* PROFILE_SET_ASIDE_TEXT = "profile_set_aside";
+constexpr const char* PROFILE_NOT_SAVED_TEXT = "profile_not_saved";
+constexpr const char* SAVING_FAILED_TEXT = "saving_failed";
 
 UserData& profile() { return *UserData::getInstance(); }
 
@@ -88,12 +91,11 @@ void tellAboutTheProfileStore() {
         if (store.getRecoveredKeyCount() > 0)
             engine::showMessageBox("", ResString::getInstance()->getFilled(PROFILE_RECOVERED_TEXT, "path", *setAside));
         else
-            engine::showMessageBox("", "Your saved game could not be read. It was kept as " + *setAside +
-                                           " and a new game was started.");
+            engine::showMessageBox("", ResString::getInstance()->getFilled(PROFILE_SET_ASIDE_TEXT, "path", *setAside));
     } else if (store.isInUseElsewhere()) {
         engine::showMessageBox("", ResString::getInstance()->get(PROFILE_IN_USE_TEXT));
     } else if (store.isOpen() && !store.isPersistent()) {
-        engine::showMessageBox("", "Your saved game cannot be written: progress in this session will not be saved.");
+        engine::showMessageBox("", ResString::getInstance()->get(PROFILE_NOT_SAVED_TEXT));
     }
 }
 
@@ -101,8 +103,7 @@ void tellAboutTheProfileStore() {
 // is full) keeps the game going on what it has; the player is told once.
 void tellWhenSavingFails() {
     engine::KeyValueStore::getInstance().setSavingFailedObserver([](const std::string&) {
-        engine::showMessageBox("", "Your progress cannot be saved right now. The game goes on and will try again "
-                                   "when it closes.");
+        engine::showMessageBox("", ResString::getInstance()->get(SAVING_FAILED_TEXT));
     });
 }
 

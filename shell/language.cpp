@@ -2,14 +2,36 @@
 
 #include <cstdlib>
 
+#include "engine/app/message_box.h"
 #include "engine/core/log.h"
 #include "profile/user_data.h"
+#include "shell/res_string.h"
 
 namespace {
 
 constexpr const char* CHINESE_LOCALE = "zh";
 
 std::optional<Language> s_language;
+
+// The message box in the popups' look: their panel, a button of theirs,
+// their font and ink, and the button's word in the language shown.
+constexpr const char* BOX_PANEL = "ui_panel_small.png";
+constexpr const char* BOX_BUTTON = "ui_btn_blue_normal.png";
+constexpr const char* BOX_FONT = "Marker Felt";
+constexpr const char* BOX_OK_STRING = "msg_ok";
+constexpr engine::Color4B INK{27, 42, 74, 255};
+constexpr engine::Color4B BUTTON_WORD{255, 255, 255, 255};
+
+void showMessageBoxesInTheGamesLook() {
+    engine::MessageBoxLook look;
+    look.panelFrame = BOX_PANEL;
+    look.buttonFrame = BOX_BUTTON;
+    look.font = BOX_FONT;
+    look.okText = ResString::getInstance()->get(BOX_OK_STRING);
+    look.titleColor = look.textColor = INK;
+    look.okColor = BUTTON_WORD;
+    engine::setMessageBoxLook(look);
+}
 
 bool isSet(const char* value) { return value && *value; }
 
@@ -53,11 +75,13 @@ void chooseLanguageAtLaunch(const std::string& commandLine) {
     std::optional<Language> stored = parseLanguageCode(UserData::getInstance()->getLanguageChoice());
     setLanguage(chooseLanguage(parseLanguageCode(commandLine), stored, getSystemLanguage()));
     engine::log("language: %s", getLanguageCode(getLanguage()));
+    showMessageBoxesInTheGamesLook();
 }
 
 void setPlayerLanguage(Language language) {
     UserData::getInstance()->setLanguageChoice(getLanguageCode(language));
     setLanguage(language);
+    showMessageBoxesInTheGamesLook();
 }
 
 Language getOtherLanguage(Language language) {

@@ -5,7 +5,27 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/geometry.h"
+
 namespace engine {
+
+// How the box looks. Without pictures (or when a picture's frame is not
+// loaded) it is a plain dark panel with a blue button; a game gives its own
+// panel, button, font and the button's word, in the language shown.
+struct MessageBoxLook {
+    // Sprite frames stretched over the panel and the button; empty: none.
+    std::string panelFrame;
+    std::string buttonFrame;
+    std::string font = "arial";
+    std::string okText = "OK";
+    Color4B titleColor{255, 255, 255, 255};
+    Color4B textColor{255, 255, 255, 255};
+    Color4B okColor{255, 255, 255, 255};
+};
+
+// The look of the boxes shown from now on.
+void setMessageBoxLook(MessageBoxLook look);
+const MessageBoxLook& getMessageBoxLook();
 
 void showMessageBox(const std::string& title, const std::string& text);
 // True while a message box is open.
