@@ -8,7 +8,7 @@
 // session, and a save refused until asked twice.
 import { createRequire } from "node:module";
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, mkdirSync, existsSync, statSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync, rmSync, mkdirSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -200,9 +200,23 @@ async function refusedSave(page, address, data) {
   assert.equal(tileMapOf(data, 4)[2][2], 1003);
 }
 
+// A number past the shipped levels (this folder's map data has one more)
+// opens as a blank board and saves as a new file.
+async function newLevel(page, address, data) {
+  await openLevel(page, address, 121);
+  assert.equal(await page.textContent("#status"), "Level 121");
+  assert.equal(await page.locator('#board .square[data-code="2"]').count(), 81);
+  await faultCount(page, 0);
+  await page.click("#save");
+  await status(page, /Saved map\/episode1level121\.txt\.$/);
+  assert.equal(tileMapOf(data, 121).flat().length, 81);
+}
+
 async function main() {
   const data = mkdtempSync(join(tmpdir(), "tidepool-editor-test-"));
   mkdirSync(join(data, "map"));
+  const mapdata = JSON.parse(readFileSync(join(root, "data/map/mapdata.json"), "utf8"));
+  writeFileSync(join(data, "map/mapdata.json"), JSON.stringify({ ...mapdata, max_lv: mapdata.max_lv + 1 }));
   const { editor, address } = await startEditor(data);
   const browser = await chromium.launch({
     executablePath: chromiumPath(), headless: true,
@@ -212,7 +226,7 @@ async function main() {
   let failed = false;
   try {
     for (const [name, test] of [["designer's session", designersSession], ["undo and redo", undoAndRedo],
-                                ["refused save", refusedSave]]) {
+                                ["refused save", refusedSave], ["new level", newLevel]]) {
       const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, hasTouch: true });
       const page = await context.newPage();
       const errors = [];

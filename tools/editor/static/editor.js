@@ -484,8 +484,15 @@ async function save() {
 
 // --- opening -----------------------------------------------------------------
 
+// A level number without a file starts as a full board of random pieces.
+function blankLevel() {
+  return { moveLimit: 20, numberOfColours: 5, scoreTargets: [1000, 2000, 3000], task: [{ item: 3, quantity: 20 }],
+           tileMap: Array.from({ length: ROWS }, () => new Array(COLUMNS).fill(PLAIN)) };
+}
+
 async function open(number) {
-  const { status, data } = await api("GET", `/api/levels/${number}`);
+  let { status, data } = await api("GET", `/api/levels/${number}`);
+  if (status === 404 && /has no file/.test(data.error)) [status, data] = [200, blankLevel()];
   if (status !== 200) { say(data.error); return; }
   if (!Array.isArray(data.tileMap)) data.tileMap = [];
   while (data.tileMap.length < ROWS) data.tileMap.push(new Array(COLUMNS).fill(0));
