@@ -207,9 +207,20 @@ async function newLevel(page, address, data) {
   assert.equal(await page.textContent("#status"), "Level 121");
   assert.equal(await page.locator('#board .square[data-code="2"]').count(), 81);
   await faultCount(page, 0);
+  // A red gift that pays out two hammers: N x 100000 + K x 10000 + the gift's code.
+  await page.selectOption("#gift-prop", { label: "hammer" });
+  await page.fill("#gift-count", "2");
+  await pick(page, 15);
+  await drag(page, [0, 0], [0, 0]);
+  assert.equal(await codeAt(page, 0, 0), 210015);
+  const shown = () => square(page, 0, 0).locator("img").evaluateAll((imgs) => imgs.map((i) => i.src.split("/").pop()));
+  assert.deepEqual(await shown(), ["cell_bg.png", "star_red_gift.png", "ICON_chuizi.png"]);
+  await page.waitForFunction(() => document.querySelector('#board .square[data-row="0"][data-col="0"]').title
+    === "code 210015: a gift of 2 hammer");
   await page.click("#save");
   await status(page, /Saved map\/episode1level121\.txt\.$/);
   assert.equal(tileMapOf(data, 121).flat().length, 81);
+  assert.equal(tileMapOf(data, 121)[0][0], 210015);
 }
 
 async function main() {

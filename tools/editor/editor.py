@@ -294,7 +294,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self.reply(200, png, "image/png")
             if method == "GET" and route == "/api/palette":
                 return self.reply(200, {"groups": tiles.palette(), "key_exit": tiles.KEY_EXIT_FRAME,
-                                        "task_items": tiles.task_items(), "task_slots": lv.TASK_SLOTS,
+                                        "task_items": tiles.task_items(), "props": tiles.props(), "task_slots": lv.TASK_SLOTS,
                                         "colours": [lv.MIN_COLOURS, lv.MAX_COLOURS], "max_seeds": MAX_SEEDS})
             if method == "GET" and route == "/api/levels":
                 return self.reply(200, ws.levels())

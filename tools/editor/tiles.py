@@ -29,6 +29,10 @@ KIND_FRAMES = {lv.KIND_KEY: "star_key.png", lv.KIND_ICE: "star_ice.png", lv.KIND
 KIND_SUFFIXES = {lv.GIFT: "_gift", lv.BOMB: "_bomb", lv.BUBBLE: "_bubble", lv.BALLOON: "_balloon"}
 CRUSH_SUFFIXES = {lv.CRUSH_ROW: "_happy_row_0", lv.CRUSH_COLUMN: "_happy_col_0", lv.CRUSH_AREA: "_angry_0"}
 COLOUR_BOMB_FRAME = "star_all.png"
+# What a gift piece pays out: a prop kind (level/prop_menu_rules.cpp) and a count.
+PROPS = {1: ("hammer", "ICON_chuizi.png"), 2: ("refresh", "ICON_mofabang.png"), 3: ("swap", "ICON_huhuan.png"),
+         4: ("add moves", "ICON_jiabu.png"), 5: ("convert", "ICON_xiyin.png")}
+PROP_KIND_DIGIT, PROP_COUNT_DIGIT = 10000, 100000
 
 
 def hole_frame(v):
@@ -66,7 +70,15 @@ def pictures(v):
     piece = lv.decode_start_piece(v)
     if piece:
         frames.append(piece_frame(piece))
-    return {"frames": frames, "random": bool(piece and piece.random_color)}
+    out = {"frames": frames, "random": bool(piece and piece.random_color), "gift": bool(piece and piece.kind == lv.GIFT)}
+    kind, count = v // PROP_KIND_DIGIT % 10, v // PROP_COUNT_DIGIT
+    if out["gift"] and v > lv.GIFT_BASE and kind in PROPS:
+        out["prop"] = {"kind": kind, "count": count, "name": PROPS[kind][0], "frame": PROPS[kind][1]}
+    return out
+
+
+def props():
+    return [{"kind": kind, "name": name, "frame": frame} for kind, (name, frame) in PROPS.items()]
 
 
 def _colours(base, what):

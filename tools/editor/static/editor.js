@@ -9,6 +9,9 @@ const TARGETS = 4;
 const PLAIN = 2;
 const FIRST_COLOUR_CODE = 3;
 const CHECK_DELAY_MS = 120;
+const GIFT_BASE = 10000;
+const PROP_KIND_DIGIT = 10000;
+const PROP_COUNT_DIGIT = 100000;
 
 const $ = (id) => document.getElementById(id);
 const state = {
@@ -111,8 +114,13 @@ function drawSquare(square, code) {
   const row = Number(square.dataset.row);
   const keyExitRow = hasExtraRows() ? ROWS + 1 : ROWS - 1;
   if (code === 10 && row === keyExitRow) square.appendChild(frameImage(state.palette.key_exit));
+  if (picture.prop) {
+    const badge = frameImage(picture.prop.frame);
+    badge.className = "prop";
+    square.appendChild(badge);
+  }
   square.classList.toggle("random", picture.random);
-  square.title = `code ${code}`;
+  square.title = `code ${code}` + (picture.prop ? `: a gift of ${picture.prop.count} ${picture.prop.name}` : "");
 }
 
 function showBoard() {
@@ -145,12 +153,27 @@ function squareAt(x, y) {
   return element && element.closest ? element.closest("#board .square") : null;
 }
 
+// The code painted: the chosen one, carrying the gift's prop when a gift is chosen.
+function paintedCode() {
+  const kind = Number($("gift-prop").value), count = Math.max(1, intOf($("gift-count")) ?? 1);
+  const base = state.chosen, picture = pictureOf(base);
+  if (!kind || !picture.gift || base >= GIFT_BASE) return base;
+  const code = count * PROP_COUNT_DIGIT + kind * PROP_KIND_DIGIT + base;
+  // Shown at once; the check's reply brings the server's pictures for it.
+  if (!state.pictures[code]) {
+    const prop = state.palette.props.find((p) => p.kind === kind);
+    state.pictures[code] = { ...picture, prop: { kind, count, name: prop.name, frame: prop.frame } };
+  }
+  return code;
+}
+
 function paint(square) {
   if (!square || !state.stroke) return;
   const r = Number(square.dataset.row), c = Number(square.dataset.col);
-  if (tileMap()[r][c] === state.chosen) return;
-  tileMap()[r][c] = state.chosen;
-  drawSquare(square, state.chosen);
+  const code = state.stroke.code;
+  if (tileMap()[r][c] === code) return;
+  tileMap()[r][c] = code;
+  drawSquare(square, code);
   state.stroke.painted = true;
 }
 
@@ -158,7 +181,7 @@ function startBoard() {
   const board = $("board");
   board.addEventListener("pointerdown", (e) => {
     e.preventDefault();
-    state.stroke = { painted: false };
+    state.stroke = { painted: false, code: paintedCode() };
     paint(squareAt(e.clientX, e.clientY));
   });
   // The stroke follows the pointer over the page, for a mouse and a finger alike.
@@ -242,7 +265,8 @@ function showPalette() {
     title.textContent = group.group;
     box.appendChild(title);
     for (const entry of group.codes) {
-      state.pictures[entry.code] = { frames: entry.frames, random: entry.random };
+      const { code, name, ...picture } = entry;
+      state.pictures[code] = picture;
       const swatch = document.createElement("button");
       swatch.className = "swatch" + (entry.random ? " random" : "");
       swatch.dataset.code = String(entry.code);
@@ -521,6 +545,12 @@ async function start() {
   $("colours").min = state.palette.colours[0];
   $("colours").max = state.palette.colours[1];
   $("seeds").max = state.palette.max_seeds;
+  for (const prop of state.palette.props) {
+    const option = document.createElement("option");
+    option.value = String(prop.kind);
+    option.textContent = prop.name;
+    $("gift-prop").appendChild(option);
+  }
   showPalette();
   startBoard();
   startValues();
