@@ -42,6 +42,11 @@ inline constexpr double MAX_PARTICLE_AREA = 480.0 * 800 / 4;  // a quarter of th
 inline constexpr size_t MAX_LAYOUT_WIDGETS = 1024;
 inline constexpr double MAX_LAYOUT_SCREENS = 32;
 
+// The decoded length of a sound effect, which is held whole in memory (music
+// is streamed as it plays, never decoded whole). The shipped effects last
+// under 2 s.
+inline constexpr double MAX_EFFECT_SECONDS = 5;
+
 // The most keys a damaged profile's table may give back; a player's profile
 // holds a few hundred.
 inline constexpr size_t MAX_PROFILE_ENTRIES = 100000;

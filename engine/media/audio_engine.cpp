@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "engine/core/files.h"
+#include "engine/core/limits.h"
 #include "engine/core/log.h"
+#include "engine/media/sound_file.h"
 
 namespace engine {
 
@@ -22,26 +24,6 @@ constexpr int MIX_CHUNK_BYTES = 1024;
 // Effects heard at once; a request beyond them is dropped (id 0) rather than
 // cutting a sound already playing.
 constexpr int EFFECT_CHANNELS = 16;
-
-// The kinds of sound file the game ships, told from their first bytes.
-// Anything else, and a file too short to hold its kind's headers, is
-// refused before the mixer sees it: the mixer's own error paths for such
-// files leak.
-constexpr size_t OGG_MIN_BYTES = 58;  // the first page with the Vorbis identification header
-constexpr size_t WAVE_MIN_BYTES = 44; // RIFF, fmt and data headers
-std::optional<std::string> refuseSoundFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char head[12] = {};
-    in.read(head, sizeof head);
-    std::error_code ec;
-    uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return "cannot be read";
-    bool ogg = std::memcmp(head, "OggS", 4) == 0;
-    bool wave = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-    if (!ogg && !wave) return "not an Ogg Vorbis or WAVE file";
-    if (size < (ogg ? OGG_MIN_BYTES : WAVE_MIN_BYTES)) return "too short to hold a sound";
-    return std::nullopt;
-}
 
 float clampVolume(float v) { return v >= 0 ? std::min(v, 1.f) : 0.f; }
 int mixerVolume(float v) { return int(clampVolume(v) * MIX_MAX_VOLUME + 0.5f); }
@@ -221,11 +203,19 @@ AudioEngine::State::Effect* AudioEngine::State::findEffect(const std::string& fi
             return nullptr;
         }
         Effect e;
-        if (auto refused = refuseSoundFile(path)) {
-            log("audio: cannot decode %s (%s)", file.c_str(), refused->c_str());
+        std::string refusal;
+        std::optional<EffectSound> sound;
+        // Silent runs decode nothing; they only tell a file that is no sound.
+        if (auto refused = refuseSoundFile(path)) refusal = *refused;
+        else if (deviceOpen) sound = readEffectSound(path, &refusal);
+        if (!refusal.empty()) {
+            log("audio: cannot decode %s (%s)", file.c_str(), refusal.c_str());
             e.decodeFailed = true;
-        } else if (deviceOpen) {
-            e.chunk = Mix_LoadWAV(path.c_str());
+        } else if (sound) {
+            if (sound->cut)
+                log("audio: %s lasts more than %.0f s; only its first %.0f s are played", file.c_str(),
+                    MAX_EFFECT_SECONDS, MAX_EFFECT_SECONDS);
+            e.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(sound->wave.data(), int(sound->wave.size())), 1);
             if (!e.chunk) {
                 log("audio: cannot decode %s (%s)", file.c_str(), Mix_GetError());
                 e.decodeFailed = true;
