@@ -92,7 +92,10 @@ void GameDefeatLayer::menuCallbackRestart(Ref*, Widget::TouchEventType type) {
     Node* popup = scene ? PopLayerEnter::createWithLevel(GameMap::getInstance()->getLevel(), ENTER_POPUP_MODE) : nullptr;
     // Without the entry popup the ended level would be left with no way out:
     // this popup stays, and close still leads to the map.
-    if (!popup) return;
+    if (!popup) {
+        tellScreenMissing();
+        return;
+    }
     _leaving = true;
     scene->addChild(popup, ENTER_POPUP_Z);
     UserData::getInstance()->updateUserData();

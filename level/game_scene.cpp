@@ -23,7 +23,9 @@
 #include "map/level_map_data.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
+#include "engine/app/message_box.h"
 #include "shell/game_end.h"
+#include "shell/res_string.h"
 #include "shell/game_load_scene.h"
 #include "tutorial/game_guide_data.h"
 
@@ -118,6 +120,19 @@ void GameScene::registerEvent() {
 
 void GameScene::addTaskLayer(float) {
     if (PopLayerTask* popup = PopLayerTask::create()) addChild(popup, Z_TASK_POPUP);
+    else leaveForTheMap();
+}
+
+// A popup the level cannot go on without (the task popup starts it, the
+// pause popup is its way out) could not be built from the game's data: the
+// player is told and taken back to the map, never left on a level that
+// cannot move.
+void GameScene::leaveForTheMap() {
+    if (_leaving) return;
+    _leaving = true;
+    engine::showMessageBox("", ResString::getInstance()->get("level_screen_missing"));
+    if (GameLoadScene* next = GameLoadScene::createWithLevel(UserData::getInstance()->getCurLevel(), GameLoadScene::MODE_MAP))
+        engine::Director::getInstance().replaceScene(next);
 }
 
 void GameScene::taskActionDone(EventCustom*) {
@@ -141,6 +156,7 @@ void GameScene::addRandomProp() {
 
 void GameScene::popPause(EventCustom*) {
     if (PopLayerPause* popup = PopLayerPause::create()) addChild(popup, Z_PAUSE_POPUP);
+    else leaveForTheMap();
 }
 
 void GameScene::showVictoryLayer(EventCustom* event) {

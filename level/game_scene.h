@@ -58,6 +58,7 @@ public:
     void addVictoryLayer(engine::EventCustom* event);
     void guideDone(engine::EventCustom* event);
     void addTaskLayer(float dt);
+    void leaveForTheMap();
     void hideVictoryAnim();
     void addRandomProp();
 
@@ -75,6 +76,7 @@ private:
     bool initWithLevel(int level);
 
     bool _guidePending = false;
+    bool _leaving = false;  // on the way to the map: a screen it needed could not be built
     int _victoryGrade = 0;
     GameLayer* _board = nullptr;        // a child
     GameMenuLayer* _display = nullptr;  // a child

@@ -7,6 +7,7 @@
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/game_load_scene.h"
+#include "ui/screen_helpers.h"
 
 using namespace engine;
 
@@ -21,7 +22,8 @@ PopLayerPause* PopLayerPause::create() {
 
 bool PopLayerPause::init() {
     if (!PopBaseLayer::init(LAYOUT, PopLayerEnterActionType::DropIn, PopLayerExitActionType::RiseOut, true,
-                            Color4B{0, 0, 0, BACKDROP_ALPHA}))
+                            Color4B{0, 0, 0, BACKDROP_ALPHA}) ||
+        !requireLayout())
         return false;
     registerButton("Button_chongkaianniu", [this](Ref* s, Widget::TouchEventType t) { menuCallbackRePlay(s, t); });
     registerButton("Button_zhucaidananniu", [this](Ref* s, Widget::TouchEventType t) { menuCallbackHome(s, t); });
@@ -60,8 +62,10 @@ void PopLayerPause::menuCallbackRePlay(Ref*, Widget::TouchEventType type) {
     UserData::getInstance()->setSceneIndex(NO_SCENE_INDEX);
     _replaying = true;
     Scene* scene = getScene() ? getScene() : Director::getInstance().getRunningScene();
-    if (Node* enter = PopLayerEnter::createWithLevel(GameMap::getInstance()->getLevel(), ENTER_MODE_REPLAY))
-        if (scene) scene->addChild(enter, Z_ENTER_POPUP);
+    Node* enter = PopLayerEnter::createWithLevel(GameMap::getInstance()->getLevel(), ENTER_MODE_REPLAY);
+    if (enter && scene) scene->addChild(enter, Z_ENTER_POPUP);
+    // Without the entry popup the level goes on where it stood.
+    if (!enter) tellScreenMissing();
     close();
 }
 

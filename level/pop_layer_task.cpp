@@ -29,7 +29,8 @@ PopLayerTask* PopLayerTask::create() {
 
 bool PopLayerTask::init() {
     if (!PopBaseLayer::init(LAYOUT, PopLayerEnterActionType::DropIn, PopLayerExitActionType::RiseOut, true,
-                            Color4B{0, 0, 0, BACKDROP_ALPHA}))
+                            Color4B{0, 0, 0, BACKDROP_ALPHA}) ||
+        !requireLayout())
         return false;
     ImageView* timeNotice = widgetImage("Image_shijianmoshi");
     ImageView* list = widgetImage("Image_zhongbg");

@@ -7,6 +7,7 @@
 #include "popups/pop_layer_shop.h"
 #include "popups/pop_layer_help_exit_about.h"
 #include "popups/pop_layer_unlock.h"
+#include "ui/screen_helpers.h"
 
 namespace map_popups {
 
@@ -16,6 +17,7 @@ namespace {
 bool add(engine::Node* popup, engine::Node* parent, int z, const char* name) {
     if (!popup || !parent) {
         engine::log("%s could not be opened", name);
+        if (!popup) tellScreenMissing();
         return false;
     }
     parent->addChild(popup, z);

@@ -163,7 +163,8 @@ PopLayerEnter* PopLayerEnter::createWithLevel(int level, int mode) {
 }
 
 bool PopLayerEnter::init(int level, int mode) {
-    if (!PopBaseLayer::init(LAYOUT, PopLayerEnterActionType::DropIn, PopLayerExitActionType::RiseOut, true, BACKDROP))
+    if (!PopBaseLayer::init(LAYOUT, PopLayerEnterActionType::DropIn, PopLayerExitActionType::RiseOut, true, BACKDROP) ||
+        !requireLayout())
         return false;
     engine::log("PopLayerEnter::init %d %d", level, mode);
     _level = level;

@@ -7,6 +7,7 @@
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/ui/layout_loader.h"
+#include "engine/core/log.h"
 #include "shell/sdk_func.h"
 
 namespace {
@@ -51,6 +52,12 @@ bool BaseLayer::init(const std::string& name, const engine::Color4B& color) {
     if (_root) addChild(_root.get());
     scheduleOnce([this](float dt) { updateData(dt); }, UPDATE_DATA_DELAY, UPDATE_DATA_KEY);
     return true;
+}
+
+bool BaseLayer::requireLayout() const {
+    if (_root) return true;
+    engine::log("layout %s could not be loaded; its screen cannot be shown", _layoutName.c_str());
+    return false;
 }
 
 void BaseLayer::onEnter() { engine::LayerColor::onEnter(); }

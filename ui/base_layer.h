@@ -69,6 +69,9 @@ public:
     void registerTouchEvent();
 
     engine::Widget* getRoot() const { return _root.get(); }
+    // A screen that cannot work without its layout asks this after `init`:
+    // false, with a log line naming the layout, when it did not load.
+    bool requireLayout() const;
     const std::string& getLayoutName() const { return _layoutName; }
     engine::Timeline* getTimeline() const { return _timeline.get(); }
     bool isTimelineFlag() const { return _timelineFlag; }

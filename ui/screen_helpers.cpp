@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/app/message_box.h"
 #include "shell/audio.h"
+#include "shell/res_string.h"
 
 std::string formatNumbered(const char* pattern, int n) {
     char text[64];
@@ -11,3 +13,5 @@ std::string formatNumbered(const char* pattern, int n) {
 }
 
 void playButtonSound() { Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON); }
+
+void tellScreenMissing() { engine::showMessageBox("", ResString::getInstance()->get("screen_missing")); }

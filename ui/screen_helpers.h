@@ -14,3 +14,7 @@ inline bool isTouchEnded(engine::Widget::TouchEventType type) {
 
 // The sound every button makes.
 void playButtonSound();
+
+// Tells the player that a screen cannot be opened: its layout is missing or
+// damaged in the game's data.
+void tellScreenMissing();

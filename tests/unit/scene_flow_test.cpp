@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/unit/engine_reset.h"
@@ -7,6 +9,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/core/transition.h"
 #include "level/game_scene.h"
+#include "level/pop_layer_task.h"
 #include "map/level_scene.h"
 #include "shell/game_end.h"
 #include "shell/game_load_scene.h"
@@ -62,6 +65,10 @@ TEST_F(SceneFlowTest, LoadingCyclesTheDotsAndLeavesAfterThreeSecondsByMode) {
         const char* text;
     };
     const Dots dots[] = {{0.1, " "}, {0.3, " ."}, {0.5, " .."}, {0.7, " ..."}, {0.9, " "}, {2.9, " .."}};
+    // A level scene cannot start without its task popup (it leaves for the
+    // map): an empty one of its own.
+    std::filesystem::create_directories(_folder / "data/csb");
+    std::ofstream(_folder / "data/csb" / PopLayerTask::LAYOUT) << R"({"root": {"kind": "Panel"}})";
     for (const Case& c : cases) {
         resetEngine();
         _now = 0;
