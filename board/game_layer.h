@@ -202,6 +202,7 @@ public:
     void cleanHint();
     void delyToReFresh(float);
     void refreshCell();
+    void endStuckLevel();
     void onEventFreshDone(engine::EventCustom* event);
     // What the autoplayer asks: whether the board takes a move now, and the
     // moves a player has (the hint search's, two specials side by side, a
@@ -453,6 +454,8 @@ protected:
     int _refreshTotal = 0;
     int _refreshDone = 0;
     bool _refreshInProgress = false;
+    // Reshuffles since the board last had a move (see MAX_RESHUFFLES_WITHOUT_MOVE).
+    int _reshufflesWithoutMove = 0;
     int _crushedCount = 0;
     int _crushDoneCount = 0;
     int _colorBombCount = 0;

@@ -13,6 +13,10 @@
 #include "engine/core/event.h"
 #include "engine/harness/harness.h"
 #include "engine/core/random.h"
+#include "engine/app/message_box.h"
+#include "engine/core/log.h"
+#include "profile/user_data.h"
+#include "shell/res_string.h"
 
 using engine::EventDispatcher;
 
@@ -138,7 +142,24 @@ void GameLayer::delyToReFresh(float) {
         if (cell->isMoving() && cell->isPendingFall()) return;
     if (_refreshInProgress) return;
     unschedule(REFRESH_KEY);
+    if (_reshufflesWithoutMove++ == hint::MAX_RESHUFFLES_WITHOUT_MOVE) {
+        endStuckLevel();
+        return;
+    }
     refreshCell();
+}
+
+// No arrangement of the pieces gave a move: the level ends as a loss that
+// gives back the lives it cost, and the player is told why.
+void GameLayer::endStuckLevel() {
+    if (_gameOver) return;
+    engine::log("GameLayer: no move after %d reshuffles; the level ends", _reshufflesWithoutMove - 1);
+    int refunded = UserData::getInstance()->refundLivesPaidForLevel();
+    if (refunded > 0) EventDispatcher::getInstance().dispatchCustomEvent("event_hp_coin_update", this);
+    setTouchEnable(false);
+    engine::showMessageBox("", ResString::getInstance()->getFilled("board_stuck", "count",
+                                                                   std::to_string(hint::MAX_RESHUFFLES_WITHOUT_MOVE)));
+    endLevelFromBoard(level_end::STOPPED);
 }
 
 void GameLayer::refreshCell() {
@@ -168,11 +189,11 @@ void GameLayer::refreshCell() {
     _refreshTotal = int(pairs.size()) * 2;
     _refreshDone = 0;
     if (pairs.empty()) {
-        // Nothing to exchange: no landing will report, and shuffling again
-        // would change nothing. The board waits for the player as it is.
+        // Nothing to exchange: no landing will report, and no reshuffle can
+        // ever give a move.
         _refreshInProgress = false;
         unschedule(REFRESH_LOCK_KEY);
-        setTouchEnable(true);
+        endStuckLevel();
         return;
     }
     // The flights run with the touch off; the last landing gives it back.

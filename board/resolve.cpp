@@ -257,7 +257,9 @@ void GameLayer::checkCrushAndHint() {
     _firstSettlePending = false;
     _touchReleased = true;
 
-    if (!checkCrushEnable()) {
+    bool canMove = checkCrushEnable();
+    if (canMove || _colorBombCount > 0) _reshufflesWithoutMove = 0;
+    if (!canMove) {
         if (_colorBombCount == 0) {
             schedule([this](float dt) { delyToReFresh(dt); }, 0, REFRESH_KEY);
             return;

@@ -91,6 +91,11 @@ struct MoveGoals {
 // crushes let more pieces fall and cascade.
 int moveValue(const Grid& grid, Coord from, Coord to, const MoveGoals& goals);
 
+// Reshuffles in a row that leave the board without a move before the level
+// ends: a board that no arrangement of its pieces can give a move (a
+// checkerboard of stones, one column) would otherwise reshuffle for ever.
+constexpr int MAX_RESHUFFLES_WITHOUT_MOVE = 8;
+
 // A reshuffle of n pieces: n div 2 pairs of distinct indices, each drawn at
 // random from those left; with an odd n one index stays out.
 std::vector<std::pair<int, int>> pairForReshuffle(int n, engine::Random& random);

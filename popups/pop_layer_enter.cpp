@@ -549,6 +549,7 @@ void PopLayerEnter::menuCallbackStart(Ref*, Widget::TouchEventType type) {
     setCloseEnable(false);
     if (_level == daily::LEVEL) daily_challenge::markStarted();
     profile->updateHp(-LIVES_PER_LEVEL);
+    profile->setLivesPaidForLevel(LIVES_PER_LEVEL);
     MTime::getInstance()->updateHP();
     dispatch(EVENT_HP_COIN_UPDATE);
     flyHeart();

@@ -259,6 +259,13 @@ int UserData::updateHp(int delta) {
     return sum;
 }
 
+int UserData::refundLivesPaidForLevel() {
+    int lives = _livesPaidForLevel;
+    _livesPaidForLevel = 0;
+    if (lives > 0) updateHp(lives);
+    return lives;
+}
+
 int UserData::getHpLimit() {
     int limit = BASE_HP_LIMIT;
     if (getPlayerIsOpenById(PLAYER_PINK)) limit += getPinkPlayerLv();

@@ -149,6 +149,13 @@ public:
     // the board lets ice and overlays break only while it is set.
     bool isLevelStarted() const { return _levelStarted; }
     void setLevelStarted(bool started) { _levelStarted = started; }
+    // In memory only: the lives the entry popup took for the level being
+    // played, given back when the level ends through no fault of the
+    // player's (a board that can never move). 0 when none were taken (a
+    // level started from the command line).
+    void setLivesPaidForLevel(int lives) { _livesPaidForLevel = lives; }
+    // Gives the lives paid back, once; returns how many.
+    int refundLivesPaidForLevel();
 
     // --- players ----------------------------------------------------------
     bool getPlayerIsOpenById(int id);
@@ -324,4 +331,5 @@ private:
 
     bool _weixinBound = false;
     bool _levelStarted = false;
+    int _livesPaidForLevel = 0;
 };

@@ -8,8 +8,10 @@ the shipped data/map). A level fails when the game's reader would warn about
 its file, or when one of its tasks cannot be reached on its board: more ice
 blocks, frozen overlays or gifts asked for than the board holds, keys without
 a way out, colours outside the level's colours, taps or Zac homes that are
-not there, or counts that its moves cannot bring in. Prints one line per
-fault and exits 1 if there is one.
+not there, counts that its moves cannot bring in, or a board that no
+arrangement of its pieces gives a move (the game reshuffles it a few times
+and ends it as a loss; the summary counts these). Prints one line per fault
+and exits 1 if there is one.
 
 `check_level(level)` gives the faults of one `level.Level`, so that other
 level tools share these rules.
@@ -41,6 +43,19 @@ PIECES_PER_MOVE = 3
 MOVES_PER_KEY = 2
 
 LEVEL_FILE = re.compile(r"episode\d+level(\d+)\.txt$")
+
+# The shapes of a possible move, as the board's hint search knows them
+# (model/hint_rules.cpp): B, C and the gap G as offsets from A.
+MOVE_SHAPES = [
+    ((0, 1), (0, 3), (0, 2)), ((0, 2), (0, 3), (0, 1)), ((0, 1), (-1, 2), (0, 2)), ((0, 1), (1, 2), (0, 2)),
+    ((-1, 1), (-1, 2), (-1, 0)), ((1, 1), (1, 2), (1, 0)), ((-1, 1), (0, 2), (0, 1)), ((1, 1), (0, 2), (0, 1)),
+    ((1, 0), (3, 0), (2, 0)), ((2, 0), (3, 0), (1, 0)), ((1, 0), (2, 1), (2, 0)), ((1, 0), (2, -1), (2, 0)),
+    ((1, 1), (2, 1), (0, 1)), ((1, -1), (2, -1), (0, -1)), ((1, 1), (2, 0), (1, 0)), ((1, -1), (2, 0), (1, 0)),
+]
+# Squares the hint search never uses.
+NO_MOVE_CODES = {lv.ABSENT, lv.ICE, lv.OVERLAY_ICE, lv.TAP, lv.BOSS_COVER, lv.ZAC_HOME_PLUS, lv.ZAC_HOME_BLOCK}
+# Pieces that stay where they are through every reshuffle and never line up.
+FIXED_KINDS = {lv.KIND_KEY, lv.KIND_ICE, lv.KIND_STONE}
 
 
 def landing_square(level, x, y):
@@ -158,6 +173,20 @@ def board_faults(level):
     return faults
 
 
+def can_never_move(level):
+    """Whether no arrangement of the level's pieces gives a move: no shape of
+    a possible move fits on squares that can hold a piece the reshuffle moves.
+    The game reshuffles such a board a few times and then ends the level."""
+    fixed = {xy for xy, piece in level.start_pieces() if piece.kind in FIXED_KINDS}
+    usable = {(x, y) for (x, y), v in level.squares()
+              if v not in NO_MOVE_CODES and v < lv.GAP and (x, y) not in fixed}
+    for (x, y) in usable:
+        for shape in MOVE_SHAPES:
+            if all((x + dx, y + dy) in usable for dx, dy in shape):
+                return False
+    return True
+
+
 def boss_faults(level):
     """A boss level needs its boss: one anchor (99) whose block, the squares
     to its left, below and below-left, is covered (96) on the board. Other
@@ -188,6 +217,8 @@ def check_level(level):
         faults.append("a move level needs at least one task to be won")
     if len(level.tasks) > lv.TASK_SLOTS:
         faults.append(f"{len(level.tasks)} tasks; the display shows {lv.TASK_SLOTS}")
+    if can_never_move(level):
+        faults.append("no arrangement of its pieces gives a move: the game reshuffles it and ends it as a loss")
     return faults + board_faults(level) + boss_faults(level) + task_faults(level)
 
 
@@ -204,17 +235,19 @@ def level_files(paths):
 def main(argv):
     root = pathlib.Path(__file__).resolve().parents[2]
     paths = argv or [root / "data" / "map"]
-    failed = checked = 0
+    failed = checked = stuck = 0
     for path in level_files(paths):
         checked += 1
-        faults = check_level(lv.read_level(path))
+        level = lv.read_level(path)
+        faults = check_level(level)
         for fault in faults:
             print(f"{path}: {fault}")
         failed += bool(faults)
+        stuck += not level.error and can_never_move(level)
     if checked == 0:
         print("no level file found in " + ", ".join(map(str, paths)))
         return 1
-    print(f"{checked} levels checked, {failed} failing")
+    print(f"{checked} levels checked, {failed} failing, {stuck} that can never give a move")
     return 1 if failed else 0
 
 
