@@ -189,11 +189,12 @@ void GameLayer::refreshCell() {
     _refreshTotal = int(pairs.size()) * 2;
     _refreshDone = 0;
     if (pairs.empty()) {
-        // Nothing to exchange: no landing will report, and no reshuffle can
-        // ever give a move.
+        // Nothing to exchange: no landing will report, and shuffling again
+        // would change nothing. The board waits for the player as it is
+        // (a prop may still open it up).
         _refreshInProgress = false;
         unschedule(REFRESH_LOCK_KEY);
-        endStuckLevel();
+        setTouchEnable(true);
         return;
     }
     // The flights run with the touch off; the last landing gives it back.
