@@ -5,6 +5,7 @@
 #include "board/game_layer.h"
 #include "model/game_map.h"
 #include "engine/core/actions_interval.h"
+#include "engine/core/dispatcher.h"
 #include "engine/core/ease.h"
 #include "engine/core/event.h"
 #include "engine/core/random.h"
@@ -125,6 +126,12 @@ void GameLayer::onEventAutoMoveCellDone(EventCustom*) {
 }
 
 // --- the grey phase ------------------------------------------------------------------
+
+void GameLayer::endGreyPhase() {
+    if (!_greyFlag) return;
+    _greyFlag = false;
+    engine::EventDispatcher::getInstance().dispatchCustomEvent("event_cell_grey_to_normal", this);
+}
 
 void GameLayer::onEventToGrey(EventCustom*) {
     if (_greyFlag) return;

@@ -60,6 +60,8 @@ void GameLayer::onEventGameover(EventCustom* event) {
     if (_gameOverState >= level_end::SPECIALS && _gameOverState <= level_end::FINISHED) startEndingPace();
     if (_gameOver) return;
     _gameOver = true;
+    // A won level's ending plays in colour, whatever grey phase was on.
+    if (_gameOverState == level_end::SPECIALS) endGreyPhase();
     // A busy board ends its cascade first: that settle check sees the flag.
     if (_touchEnabled && !_crushInProgress) {
         cleanCombo();

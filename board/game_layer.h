@@ -295,6 +295,9 @@ public:
     bool isGreyPhase() const { return _greyFlag; }
     void onEventAutoMoveCellDone(engine::EventCustom* event);
     void onEventToGrey(engine::EventCustom* event);
+    // The pieces take their colours back (the phase's moves are over, or
+    // the level is won).
+    void endGreyPhase();
     // The Zac home still has work of its own to finish before the board rests.
     bool isZacBusy() const;
     // A zac that is out stands on c (Zac::inZacCell).

@@ -241,10 +241,7 @@ void GameLayer::checkCrushAndHint() {
     if (_stepsLeft != _stepsAtLastTurn && !_firstSettlePending) {
         _stepsAtLastTurn = _stepsLeft;
         EventDispatcher::getInstance().dispatchCustomEvent("event_all_cell_act_done", this);
-        if (_greyFlag && --_greyCountdown <= 0) {
-            _greyFlag = false;
-            EventDispatcher::getInstance().dispatchCustomEvent("event_cell_grey_to_normal", this);
-        }
+        if (_greyFlag && --_greyCountdown <= 0) endGreyPhase();
         if (checkBottle()) return;
         if (isZacBusy()) {
             // The next check finds the zacs home or still out; a swap made

@@ -139,6 +139,24 @@ TEST_F(GameLayerTest, AGreyPhaseLastsThreeMovesHoweverManySharksAskForIt) {
     EXPECT_FALSE(layer->getCell({4, 4})->isGrey());
 }
 
+TEST_F(GameLayerTest, ALevelWonDuringAGreyPhasePlaysItsEndingInColour) {
+    // Won (the display's end code 1): the phase ends at once. Lost (the
+    // board's own end code 5): the board stays as it was.
+    for (int code : {level_end::SPECIALS, level_end::STOPPED}) {
+        loadLevel(filledRows(2));
+        GameLayer* layer = build();
+        runFor(1.2);
+        engine::EventDispatcher& events = engine::EventDispatcher::getInstance();
+        events.dispatchCustomEvent("event_cell_to_grey");
+        ASSERT_TRUE(layer->getCell({4, 4})->isGrey());
+        events.dispatchCustomEventValue("event_gameover", code);
+        bool won = code == level_end::SPECIALS;
+        EXPECT_EQ(layer->isGreyPhase(), !won) << code;
+        EXPECT_EQ(layer->getCell({4, 4})->isGrey(), !won) << code;
+        layer->removeFromParent();
+    }
+}
+
 TEST_F(GameLayerTest, ABombPieceThatSankToRowOneGoesOffAtTheNextTurnAndCounts) {
     // Row 0 is the bombs' lock row; a purple bomb piece, which no line of
     // five colours takes, on row 2.

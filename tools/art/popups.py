@@ -40,6 +40,7 @@ def offer_plate(w, h, r=18):
 def register(reg):
     pop = lambda name, img: reg.png("popups/%s.png" % name, img)  # noqa: E731
     pop("word_shop", word("SHOP", 120, 36))
-    pop("word_dice_hint", word("ROLL THE DICE FOR A BONUS", 300, 22, S.rgb("#2a5a9a")))
+    # Stands over the dice alone, between the rows of props.
+    pop("word_dice_hint", word("ROLL FOR A BONUS", 130, 18, S.rgb("#2a5a9a")))
     pop("offer_plate", offer_plate(380, 78))
     pop("offer_plate_tall", offer_plate(380, 118))
