@@ -35,6 +35,7 @@ import json
 import os
 import pathlib
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -80,18 +81,37 @@ def play_script(player):
                       "dump profile profile.json", "quit"]) + "\n"
 
 
-def play(binary, level_no, seed, player="judge", data=()):
+# Runs work in memory where the system has a memory-backed folder: the game
+# syncs its profile to storage at each of its checkpoints, which a run thrown
+# away after its report has no use for.
+SCRATCH = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
+
+
+def prepare_profile(binary, level_no, folder):
+    """The profile a run of the level starts from, written into `folder`:
+    its path."""
+    folder = pathlib.Path(folder)
+    (folder / "profile.txt").write_text(profile_script(level_no))
+    subprocess.run([binary, "--headless", "--no-render", "--clock", str(CLOCK), "--profile", str(folder / "profile.db"),
+                    "--script", str(folder / "profile.txt")], cwd=folder, capture_output=True, timeout=RUN_TIMEOUT)
+    return folder / "profile.db"
+
+
+def play(binary, level_no, seed, player="judge", data=(), profile=None):
     """One autoplayed run: a dict of what it gave. `data` are folders
-    searched before the shipped data (a level file of their own, say)."""
-    with tempfile.TemporaryDirectory(prefix="tidepool-balance-") as work:
+    searched before the shipped data (a level file of their own, say);
+    `profile` one prepared for the level to start from a copy of (without
+    it, the run prepares its own)."""
+    with tempfile.TemporaryDirectory(prefix="tidepool-balance-", dir=SCRATCH) as work:
         work = pathlib.Path(work)
-        (work / "profile.txt").write_text(profile_script(level_no))
+        if profile is None:
+            prepare_profile(binary, level_no, work)
+        elif profile.exists():
+            shutil.copyfile(profile, work / "profile.db")
         (work / "script.txt").write_text(play_script(player))
         common = [binary, "--headless", "--no-render", "--seed", str(seed), "--clock", str(CLOCK),
                   "--profile", str(work / "profile.db")]
         common += [arg for folder in data for arg in ("--data", str(folder))]
-        subprocess.run(common + ["--script", str(work / "profile.txt")], cwd=work, capture_output=True,
-                       timeout=RUN_TIMEOUT)
         start = time.monotonic()
         try:
             done = subprocess.run(common + ["--level", str(level_no), "--script", str(work / "script.txt"),
@@ -236,9 +256,18 @@ def main(argv):
     mapdata = json.loads((ROOT / "data" / "map" / "mapdata.json").read_text())
     jobs = [(level_number(p), seed, player) for p in paths for seed in range(1, args.seeds + 1) for player in PLAYERS]
     by_player = {player: {} for player in PLAYERS}
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for result in pool.map(lambda job: play(args.binary, *job), jobs):
+    started = time.monotonic()
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool, \
+            tempfile.TemporaryDirectory(prefix="tidepool-balance-profiles-", dir=SCRATCH) as folder:
+        # One profile a level, every run of it starting from a copy.
+        def prepare(n):
+            (pathlib.Path(folder) / str(n)).mkdir()
+            return prepare_profile(args.binary, n, pathlib.Path(folder) / str(n))
+        levels = [level_number(p) for p in paths]
+        profiles = dict(zip(levels, pool.map(prepare, levels)))
+        for result in pool.map(lambda job: play(args.binary, *job, profile=profiles[job[0]]), jobs):
             by_player[result["player"]].setdefault(result["level"], []).append(result)
+    elapsed = time.monotonic() - started
     runs = by_player["judge"]
     rows = []
     for p in paths:
@@ -261,7 +290,7 @@ def main(argv):
         print(f"level {r['level']} ({r['mode']}): won {r['win_rate']:.0%} of {r['runs']}, stalls {r['stalls']}; "
               f"casual won {r['casual_win_rate']:.0%} (goal {casual_goal(r['level']):.0%}), "
               f"stalls {r['casual_stalls']}")
-    print(f"{len(rows)} levels, {len(jobs)} runs; {len(failing)} below their goals or stalled; "
+    print(f"{len(rows)} levels, {len(jobs)} runs in {elapsed:.1f} s ({len(jobs) / elapsed:.1f} runs/s); {len(failing)} below their goals or stalled; "
           f"report in {out}")
     if args.stars:
         targets = json.loads(TARGETS.read_text()) if TARGETS.exists() else {}
