@@ -122,6 +122,14 @@ class DataFolder(EditorCase):
         self.assertEqual(json.loads(outside.read_text()), marked, "the file outside is left alone")
         self.assertEqual(sorted(p.name for p in self.work.iterdir()), ["data", "outside.txt"])
 
+    def test_a_map_folder_leading_out_is_not_written(self):
+        (self.data / "map").rmdir()
+        (self.work / "elsewhere").mkdir()
+        (self.data / "map").symlink_to(self.work / "elsewhere")
+        status, reply = self.request("PUT", "/api/levels/3", SHIPPED_LEVEL_3)
+        self.assertEqual(status, 403, reply)
+        self.assertEqual(list((self.work / "elsewhere").iterdir()), [])
+
     def test_a_saved_level_is_drawn_by_hand_from_then_on(self):
         shutil.rmtree(self.data / "map")
         shutil.copytree(ROOT / "data" / "map", self.data / "map")

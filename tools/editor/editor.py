@@ -119,10 +119,13 @@ class Workshop:
             raise BadRequest(409, f"the level has {len(faults)} fault(s): save again to save it with them",
                              saved=False, faults=fault_list(level, faults))
         text = design.render(dict(sorted(document.items())))
+        path = self.data / LEVEL_FILE.format(n)
+        folder = path.parent
         with self.save_lock:
-            folder = self.data / "map"
             folder.mkdir(parents=True, exist_ok=True)
-            write_atomically(folder / f"episode1level{n}.txt", text)
+            if not folder.resolve().is_relative_to(self.data):
+                raise BadRequest(403, f"{folder} leads out of the data folder")
+            write_atomically(path, text)
             write_atomically(folder / design.HAND_DRAWN_LIST, design.hand_drawn_text(folder, n))
         return {"saved": True, "file": LEVEL_FILE.format(n), "faults": fault_list(level, faults)}
 
