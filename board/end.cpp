@@ -69,6 +69,18 @@ void GameLayer::onEventGameover(EventCustom* event) {
     }
 }
 
+void GameLayer::onEventLevelContinue(EventCustom*) {
+    if (!_gameOver || _gameOverState != STATE_STOPPED) return;
+    _gameOver = false;
+    _gameOverState = 0;
+    _gameOverActionStarted = false;
+    _resultShown = false;
+    // The turn of the last move was taken before the level ended.
+    _stepsAtLastTurn = _stepsLeft;
+    cleanCombo();
+    checkCrushAndHint();
+}
+
 void GameLayer::gameOverAction() {
     if (_gameOverActionStarted) return;
     switch (_gameOverState) {

@@ -247,6 +247,9 @@ public:
 
     // --- end of the level (end.cpp) ---------------------------------------
     void onEventGameover(engine::EventCustom* event);
+    // A lost level bought on: the ending undone, the board at rest again
+    // with the moves the display sent, taking touches.
+    void onEventLevelContinue(engine::EventCustom* event);
     void gameOverAction();
     void showVictoryNoticeAndTurnSurplusStepsToCrush(engine::EventCustom* event);
     void turnSurplusStepsToCrush();

@@ -335,6 +335,7 @@ void GameLayer::registerEvent() {
         {"event_prop_refresh", &GameLayer::onEventPropRefresh},
         {"event_prop_convert", &GameLayer::onEventPropConvert},
         {"event_gameover", &GameLayer::onEventGameover},
+        {"event_level_continue", &GameLayer::onEventLevelContinue},
         {"event_steps_num", &GameLayer::onEventGetSurplusSteps},
         {"event_victory_hide_main", &GameLayer::onEventVictoryHideMain},
         {"event_guide_zero", &GameLayer::onEventGuideZero},

@@ -1,6 +1,7 @@
 #include "level/game_defeat_layer.h"
 
 #include "model/game_map.h"
+#include "engine/app/message_box.h"
 #include "engine/core/actions_instant.h"
 #include "engine/core/actions_interval.h"
 #include "engine/core/director.h"
@@ -44,6 +45,9 @@ constexpr float MAP_FADE = 1.2f;
 // wanted moves with it.
 constexpr const char* PANEL = "Panel_root";
 constexpr const char* SCORE_SHORT_KEY = "lose_score_short";
+constexpr const char* CONTINUE_MOVES_KEY = "lose_continue_moves";
+constexpr const char* CONTINUE_SECONDS_KEY = "lose_continue_seconds";
+constexpr const char* COIN_SHORT_KEY = "nots_gold";
 
 }  // namespace
 
@@ -99,11 +103,49 @@ void GameDefeatLayer::menuCallbackRestart(Ref*, Widget::TouchEventType type) {
     _leaving = true;
     scene->addChild(popup, ENTER_POPUP_Z);
     UserData::getInstance()->updateUserData();
+    leaveNow();
+}
+
+void GameDefeatLayer::leaveNow() {
     // Gone from the screen now, without an exit animation; the node itself
     // leaves at the next step, after the button's touch has finished with it.
     setVisible(false);
     EventDispatcher::getInstance().removeEventListenersForTarget(this);
     runAction(RemoveSelf::create());
+}
+
+void GameDefeatLayer::setContinueOffer(int price, int amount, bool seconds, std::function<void()> onPaid) {
+    Widget* button = widget(CONTINUE_BUTTON);
+    if (!button) return;
+    _continuePrice = price;
+    _onContinue = std::move(onPaid);
+    button->setVisible(true);
+    if (Widget* words = widget(TRY_AGAIN_WORDS)) words->setVisible(false);
+    if (auto* label = findWidgetAs<Text>(button, CONTINUE_LABEL))
+        label->setString(ResString::getInstance()->getFilled(seconds ? CONTINUE_SECONDS_KEY : CONTINUE_MOVES_KEY, "n",
+                                                             std::to_string(amount)));
+    if (auto* cost = findWidgetAs<Text>(button, CONTINUE_PRICE)) cost->setString(std::to_string(price));
+    registerButton(CONTINUE_BUTTON, [this](Ref* s, Widget::TouchEventType t) { menuCallbackContinue(s, t); });
+}
+
+void GameDefeatLayer::menuCallbackContinue(Ref*, Widget::TouchEventType type) {
+    if (!isTouchEnded(type)) return;
+    Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
+    if (_leaving || !_onContinue) return;
+    UserData* profile = UserData::getInstance();
+    if (profile->getCoin() < _continuePrice) {
+        showMessageBox("", ResString::getInstance()->get(COIN_SHORT_KEY));
+        return;
+    }
+    bool paid = profile->atomically([&] {
+        profile->saveCoin(profile->getCoin() - _continuePrice);
+        profile->addActivityContinue();
+    });
+    if (!paid) return;
+    _leaving = true;
+    std::function<void()> onPaid = std::move(_onContinue);
+    leaveNow();
+    onPaid();
 }
 
 void GameDefeatLayer::menuCallbackClose(Ref*, Widget::TouchEventType type) {

@@ -77,6 +77,17 @@ void GameMenuLayer::popVictoryOrDefeatLayer() {
     }
 }
 
+void GameMenuLayer::continueLevel(int amount) {
+    _endCode = hud::END_PLAYING;
+    _gameOverReceived = false;
+    _resultSent = false;
+    unschedule(RESULT_KEY);
+    _movesLeft = std::max(0, _movesLeft) + amount;
+    updateSurplusSteps();
+    EventDispatcher::getInstance().dispatchCustomEvent("event_level_continue", this);
+    if (_timeMode) onEventStartCountDown(nullptr);
+}
+
 // --- combos ------------------------------------------------------------------
 
 void GameMenuLayer::onEventCombo(EventCustom* event) {

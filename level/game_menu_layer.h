@@ -114,6 +114,10 @@ public:
     void taskIdDone();
     void onEventGameOver(engine::EventCustom* event);
     void popVictoryOrDefeatLayer();
+    // A lost level bought on: `amount` more moves (seconds in time mode),
+    // the level playing again with its board, tasks and score as they were;
+    // the board hears "event_level_continue" and takes touches again.
+    void continueLevel(int amount);
     void onEventCombo(engine::EventCustom* event);
     void comboNoticeDone();
     void moveComboBannersBelowNotice();

@@ -12,6 +12,7 @@
 #include "engine/ui/layout_loader.h"
 #include "level/game_menu_layer.h"
 #include "level/hud_rules.h"
+#include "level/continue_rules.h"
 #include "level/game_defeat_layer.h"
 #include "level/game_victory_layer.h"
 #include "level/win_record.h"
@@ -200,7 +201,20 @@ void GameScene::showDefeatLayer(EventCustom*) {
     }
     if (GameDefeatLayer* defeat = GameDefeatLayer::create()) {
         defeat->showMissing(_display->getTasks(), _display->getGrades().targets[0] - _display->getScore());
+        offerContinue(defeat);
         defeat->setLocalZOrder(Z_RESULT);
         addChild(defeat, Z_RESULT);
     }
+}
+
+void GameScene::offerContinue(GameDefeatLayer* defeat) {
+    GameMap* map = GameMap::getInstance();
+    continue_offer::Loss loss{_display->getMovesLeft(), map->isBombMode(), _level == daily::LEVEL};
+    if (!continue_offer::mayContinue(loss)) return;
+    bool seconds = map->isTimerMode();
+    int amount = continue_offer::amount(seconds);
+    defeat->setContinueOffer(continue_offer::price(_continuesUsed), amount, seconds, [this, amount] {
+        ++_continuesUsed;
+        _display->continueLevel(amount);
+    });
 }

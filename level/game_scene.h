@@ -21,6 +21,7 @@ class EventCustom;
 class GameLayer;
 class GameMenuLayer;
 
+class GameDefeatLayer;
 class GameScene : public engine::Scene {
 public:
     // z-orders of the layer stack.
@@ -84,4 +85,8 @@ private:
     RandomProp _randomProp = 0;
     bool _victoryLayerPending = true;
     int _level = 0;
+    // Times this attempt was bought on after a loss.
+    int _continuesUsed = 0;
+    // The defeat screen offers to go on when the loss allows it.
+    void offerContinue(GameDefeatLayer* defeat);
 };

@@ -81,6 +81,7 @@ constexpr const char* KEY_DAILY_CUR_STARS = "dailyfightcurstars";
 constexpr const char* KEY_ACTIVITY_SCORE = "activity_task_ScoreEnd";
 constexpr const char* KEY_ACTIVITY_USE_PROP = "activity_task_UseProp";
 constexpr const char* KEY_ACTIVITY_BUY_PROP = "activity_task_BuyProp";
+constexpr const char* KEY_ACTIVITY_CONTINUE = "activity_task_Continue";
 constexpr const char* KEY_ACTIVITY_TASK = "activity_task_%d";
 constexpr const char* KEY_ACTIVITY_TASK_DONE = "activity_task_done_%d_%d";
 // Account and one-shot flags.
@@ -595,6 +596,13 @@ int UserData::getActivityBuyProp() { return store().getInt(KEY_ACTIVITY_BUY_PROP
 
 void UserData::addActivityBuyProp() {
     addToInt(KEY_ACTIVITY_BUY_PROP, 0, 1);
+    store().flush();
+}
+
+int UserData::getActivityContinue() { return store().getInt(KEY_ACTIVITY_CONTINUE, 0); }
+
+void UserData::addActivityContinue() {
+    addToInt(KEY_ACTIVITY_CONTINUE, 0, 1);
     store().flush();
 }
 

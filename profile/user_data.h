@@ -262,6 +262,9 @@ public:
     void addActivityUseProp();
     int getActivityBuyProp();
     void addActivityBuyProp();
+    // Times a lost level was bought on (the defeat screen's continue).
+    int getActivityContinue();
+    void addActivityContinue();
     int getActivityTaskCur(int id);
     void activityTaskCurUpdate(int id);
     bool isActivityTaskDone(int id, int step);
