@@ -70,9 +70,9 @@ void GameLayer::onEventGameover(EventCustom* event) {
 }
 
 void GameLayer::onEventLevelContinue(EventCustom*) {
-    if (!_gameOver || _gameOverState != STATE_STOPPED) return;
+    if (!_gameOver || _gameOverState != level_end::STOPPED) return;
     _gameOver = false;
-    _gameOverState = 0;
+    _gameOverState = level_end::PLAYING;
     _gameOverActionStarted = false;
     _resultShown = false;
     // The turn of the last move was taken before the level ended.

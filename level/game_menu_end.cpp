@@ -78,7 +78,7 @@ void GameMenuLayer::popVictoryOrDefeatLayer() {
 }
 
 void GameMenuLayer::continueLevel(int amount) {
-    _endCode = hud::END_PLAYING;
+    _endCode = level_end::PLAYING;
     _gameOverReceived = false;
     _resultSent = false;
     unschedule(RESULT_KEY);

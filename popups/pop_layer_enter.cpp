@@ -16,7 +16,10 @@
 #include "engine/core/random.h"
 #include "engine/render/sprite.h"
 #include "popups/enter_rules.h"
+#include "engine/ui/text.h"
+#include "popups/pop_layer_lives.h"
 #include "popups/pop_layer_shop.h"
+#include "shell/res_string.h"
 #include "map/daily_challenge.h"
 #include "map/daily_level.h"
 #include "map/level_map_data.h"
@@ -116,6 +119,10 @@ constexpr float HEART_LINGER = 1.0f;
 constexpr float LOADING_FADE = 1.0f;
 constexpr float MAP_FADE = 1.2f;
 constexpr int SHOP_Z = 100;
+constexpr float PLAY_COST_FONT_SIZE = 16;
+constexpr Color4B PLAY_COST_COLOUR{27, 42, 74, 255};
+// Just over the start button, whose picture is about 70 points high.
+constexpr float PLAY_COST_ABOVE = 45;
 
 // Level 1: the finger and the blinking firework beside the start button.
 constexpr const char* FINGER = "finger.png";
@@ -195,6 +202,7 @@ bool PopLayerEnter::init(int level, int mode) {
         registerButton(name, [this, handler = handler](Ref* s, Widget::TouchEventType t) { (this->*handler)(s, t); });
 
     addStartShine();
+    addPlayCost();
     for (const PropSlot& slot : getPropSlots()) showStock(slot);
     for (int i = 1; i <= GOAL_SLOTS; ++i) {
         if (Widget* icon = widget(formatNumbered(GOAL_ICON_FORMAT, i))) icon->setVisible(false);
@@ -539,7 +547,9 @@ void PopLayerEnter::menuCallbackStart(Ref*, Widget::TouchEventType type) {
     }
     UserData* profile = UserData::getInstance();
     if (profile->getHp() < LIVES_PER_LEVEL) {
-        if (PopLayerShop* shop = PopLayerShop::createWithPage(ShopPage::Lives)) addChild(shop, SHOP_Z);
+        // Said, with the time to wait and the way to the shop: never the
+        // shop opened without a word.
+        if (PopLayerLives* popup = PopLayerLives::create()) addChild(popup, SHOP_Z);
         return;
     }
     // The daily challenge is played once a day: refused here too, since a
@@ -603,6 +613,18 @@ void PopLayerEnter::menuCallbackClose(Ref* sender, Widget::TouchEventType type) 
     PopBaseLayer::menuCallbackClose(sender, type);
     if (closing && _mode == MODE_OVER_LEVEL)
         if (LevelScene* map = LevelScene::create()) Director::getInstance().replaceSceneWithFade(map, MAP_FADE);
+}
+
+void PopLayerEnter::addPlayCost() {
+    Widget* start = widget(START_BUTTON);
+    if (!start || !start->getParent()) return;
+    Text* cost = Text::create(ResString::getInstance()->getFilled("enter_play_cost", "lives",
+                                                                  std::to_string(LIVES_PER_LEVEL)),
+                              "", PLAY_COST_FONT_SIZE);
+    cost->setName(PLAY_COST_LABEL);
+    cost->setTextColor(PLAY_COST_COLOUR);
+    cost->setPosition(start->getPosition() + Vec2(0, PLAY_COST_ABOVE));
+    start->getParent()->addChild(cost, start->getLocalZOrder() + 1);
 }
 
 void PopLayerEnter::addFirstLevelHint() {

@@ -108,6 +108,9 @@ private:
     void addStartShine();
     void bounceStart();
     void addFirstLevelHint();
+    // Under the start button: what a play costs in lives.
+    void addPlayCost();
+    static constexpr const char* PLAY_COST_LABEL = "Text_play_cost";
     void flyHeart();
     // Draws a bonus from the game's generator: the roll itself when it is
     // 1 or more, else a fresh draw.

@@ -70,11 +70,11 @@ struct PopLayerShop::Offer {
 
 const std::array<PopLayerShop::Offer, 8>& PopLayerShop::getOffers() {
     static const std::array<Offer, 8> offers = {{
-        {"Button_2_1", "Button_1tilianniu", "life_pack_1", 1000, 1, "Image_tili1", "UI_PACK_tili1.png", true,
+        {"Button_2_1", "Button_1tilianniu", "life_pack_1", 1000, 5, "Image_tili1", "UI_PACK_tili1.png", true,
          PropKind::Add, 0.1f},
-        {"Button_2_2", "Button_5tilianniu", "life_pack_5", 4000, 5, "Image_tili5", "UI_PACK_tili5.png", true,
+        {"Button_2_2", "Button_5tilianniu", "life_pack_5", 4000, 25, "Image_tili5", "UI_PACK_tili5.png", true,
          PropKind::Add, 0.2f},
-        {"Button_2_3", "Button_20tilianniu", "life_pack_20", 13000, 20, "Image_tili20", "UI_PACK_tili20.png", true,
+        {"Button_2_3", "Button_20tilianniu", "life_pack_20", 13000, 90, "Image_tili20", "UI_PACK_tili20.png", true,
          PropKind::Add, 0.3f},
         {"Button_1_1", "Button_anniuchuizi", "al_chuizi_num", 2000, 1, "Image_chuizi", "ICON_chuizi.png", false,
          PropKind::Hammer, 0},
