@@ -158,8 +158,10 @@ class Workshop:
         jobs = [(seed, player) for player in balance.PLAYERS for seed in range(1, seeds + 1)]
         with tempfile.TemporaryDirectory(prefix="tidepool-editor-") as work:
             data = self.level_folder(work, n, document)
+            profile = balance.prepare_profile(str(self.binary), n, work)
             with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
-                runs = list(pool.map(lambda job: balance.play(str(self.binary), n, *job, data=data), jobs))
+                runs = list(pool.map(lambda job: balance.play(str(self.binary), n, *job, data=data, profile=profile),
+                                     jobs))
         errors = [r["error"] for r in runs if r["error"] and not r["stall"]]
         if errors and len(errors) == len(runs):
             raise BadRequest(500, f"the game did not run: {errors[0]}")
@@ -171,15 +173,11 @@ class Workshop:
         return {**players[JUDGE], "star_targets": balance.star_targets(judged), "players": players}
 
     def game_command(self, work, n, data):
-        command = [str(self.binary), "--seed", str(PREVIEW_SEED), "--clock", str(balance.CLOCK),
-                   "--profile", str(pathlib.Path(work) / "profile.db")]
-        command += [arg for folder in data for arg in ("--data", str(folder))]
-        # The level's tutorials are marked seen, as for a player who has seen them.
-        script = pathlib.Path(work) / "profile.txt"
-        script.write_text(balance.profile_script(n))
-        subprocess.run(command + ["--headless", "--no-render", "--script", str(script)], capture_output=True,
-                       timeout=PREVIEW_TIMEOUT)
-        return command + ["--level", str(n)]
+        """The game on level n, in a profile of its own where the level's
+        tutorials are marked seen (as the balance tool's runs have it)."""
+        profile = balance.prepare_profile(str(self.binary), n, work)
+        command = [str(self.binary), "--seed", str(PREVIEW_SEED), "--clock", str(balance.CLOCK), "--profile", str(profile)]
+        return command + [arg for folder in data for arg in ("--data", str(folder))] + ["--level", str(n)]
 
     def preview(self, n, document):
         self.readable(document)
