@@ -110,7 +110,14 @@ void Director::mainLoop(double dt) {
 
 void Director::drawScene() {
     if (!_renderer) return;
+    // Offered once: the frame recorded again is drawn whatever it meets.
+    recordFrame(true);
+    if (_renderer->needsFrameAgain()) recordFrame(false);
+}
+
+void Director::recordFrame(bool offerAgain) {
     _renderer->beginFrame();
+    if (offerAgain) _renderer->offerFrameAgain();
     // Each scene's global-z pass ends with it: the overlay stays on top.
     if (_runningScene) _runningScene->visit(*_renderer, AffineTransform::IDENTITY);
     _renderer->drawDeferredNodes();

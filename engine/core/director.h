@@ -77,6 +77,9 @@ public:
     void reset();
 
 private:
+    // The scene and the overlay, from beginFrame to endFrame (see
+    // Renderer::offerFrameAgain).
+    void recordFrame(bool offerAgain);
     friend class TransitionFade;
     void setNextScene();
     void finishTransition(Scene* incoming);

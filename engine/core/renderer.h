@@ -49,6 +49,12 @@ public:
     virtual ~Renderer() = default;
     virtual void beginFrame() = 0;
     virtual void endFrame() = 0;
+    // Called after beginFrame by a recorder that records the frame again when
+    // asked: the renderer may then set the frame aside at its end, once it
+    // has made ready what the frame lacked (pictures to decode), and say so
+    // through needsFrameAgain.
+    virtual void offerFrameAgain() {}
+    virtual bool needsFrameAgain() { return false; }
     // A rectangle of `size` at the origin of `transform`'s space.
     virtual void drawSolidRect(const AffineTransform& transform, const Size& size, const Color4B& color) = 0;
     // Textured quads; consecutive calls with the same texture, shader and

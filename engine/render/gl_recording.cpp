@@ -63,6 +63,10 @@ bool GLRenderer::sameState(const Command& a, const Command& b) {
 
 void GLRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, ShaderState shader,
                            BlendMode blend) {
+    if (_mayRecordAgain && texture && count && texture->needsDecoding()) {
+        if (std::find(_undecoded.begin(), _undecoded.end(), texture) == _undecoded.end()) _undecoded.push_back(texture);
+        return;
+    }
     unsigned name = texture ? texture->getGLName() : 0;
     if (!name || count == 0) return;
     bool additive = blend == BlendMode::ADDITIVE;

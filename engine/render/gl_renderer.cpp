@@ -17,12 +17,15 @@
 
 #include <cstring>
 
+#include "engine/render/texture.h"
+
 namespace engine {
 
 void GLRenderer::setClearColor(const Color4B& color) { _clearColor = color; }
 
 void GLRenderer::beginFrame() {
     _inFrame = true;
+    _mayRecordAgain = false;
     _vertices.clear();
     _commands.clear();
     _clips.clear();
@@ -34,8 +37,22 @@ void GLRenderer::beginFrame() {
 void GLRenderer::endFrame() {
     if (!_inFrame) return;
     _inFrame = false;
+    if (!_undecoded.empty()) {
+        // Recorded without the pictures it met undecoded: they are decoded
+        // side by side, and the frame is recorded again.
+        Texture2D::decodeTogether(_undecoded);
+        _undecoded.clear();
+        _frameSetAside = true;
+        return;
+    }
     submit();
     _lastDrawCalls = _drawCalls;
+}
+
+bool GLRenderer::needsFrameAgain() {
+    bool again = _frameSetAside;
+    _frameSetAside = false;
+    return again;
 }
 
 void GLRenderer::submit() {

@@ -31,7 +31,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/core/renderer.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -43,6 +45,11 @@ public:
 
     void beginFrame() override;
     void endFrame() override;
+    // A frame offered again that meets pictures not decoded yet is set aside
+    // at its end, once they are decoded side by side. Otherwise each picture
+    // is decoded where it is first drawn.
+    void offerFrameAgain() override { _mayRecordAgain = true; }
+    bool needsFrameAgain() override;
     void drawSolidRect(const AffineTransform& transform, const Size& size, const Color4B& color) override;
     void drawQuads(Texture2D* texture, const Quad* quads, size_t count, ShaderState shader,
                    BlendMode blend) override;
@@ -239,6 +246,9 @@ private:
     std::vector<Command> _layerOuterCommands, _layerCommands;
     int _layerDepth = 0;
     bool _stencilOpen = false;  // the innermost clip is still taking its shape
+    // The pictures this frame met before they were decoded (see offerFrameAgain).
+    std::vector<RefPtr<Texture2D>> _undecoded;
+    bool _mayRecordAgain = false, _frameSetAside = false;
 
     // The reordering's buffers (see mergeBatches), kept between frames: each
     // merged batch's state, bounds and list of quads (through `_nextQuad`).

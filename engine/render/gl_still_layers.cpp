@@ -45,6 +45,8 @@ void GLRenderer::endLayer(std::unique_ptr<LayerPicture>& holder) {
     commands.swap(_commands);
     _vertices.swap(_layerOuterVertices);
     _commands.swap(_layerOuterCommands);
+    // A frame to be set aside (see offerFrameAgain) draws no picture.
+    if (!_undecoded.empty()) return;
     bool drawsOnly = std::all_of(commands.begin(), commands.end(), [](const Command& c) { return c.op == Op::DRAW; });
     PixelRect area = quadsBounds(vertices, 0).clippedTo({0, 0, _width, _height});
     if (!drawsOnly || area.empty()) {

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "engine/core/files.h"
 
@@ -15,13 +16,11 @@ void setError(std::string* error, const std::string& message) {
 }
 
 // SDL_image decodes PNG and JPEG without further set-up; initialising the
-// loaders once up front only avoids a first-use stall.
+// loaders once up front only avoids a first-use stall. Pictures may be
+// decoded on several threads at once.
 void initLoaders() {
-    static bool done = false;
-    if (!done) {
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        done = true;
-    }
+    static std::once_flag done;
+    std::call_once(done, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 }  // namespace
 
@@ -118,20 +117,28 @@ bool decodeImage(const std::string& bytes, Image& image, std::string* error) {
         SDL_FreeSurface(decoded);
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
+    // A PNG with alpha decodes to RGBA already: no converted copy of it.
+    SDL_Surface* rgba = decoded;
+    if (decoded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+    }
     if (!rgba) {
         setError(error, std::string("cannot convert picture: ") + SDL_GetError());
         return false;
     }
     image.width = rgba->w;
     image.height = rgba->h;
-    image.pixels.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+    const size_t row = size_t(rgba->w) * 4;
     SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image.pixels.data() + size_t(y) * size_t(rgba->w) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
-                    size_t(rgba->w) * 4);
+    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+    if (size_t(rgba->pitch) == row) {
+        image.pixels.assign(pixels, pixels + row * size_t(rgba->h));
+    } else {
+        image.pixels.resize(row * size_t(rgba->h));
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(image.pixels.data() + size_t(y) * row, pixels + size_t(y) * size_t(rgba->pitch), row);
+    }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;

@@ -3,7 +3,9 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 #include "engine/render/gl_renderer.h"
 #include "engine/core/files.h"
@@ -13,12 +15,12 @@
 namespace engine {
 
 namespace {
-void premultiply(const uint8_t* in, size_t pixelCount, std::vector<uint8_t>& out) {
-    out.resize(pixelCount * 4);
+// `out` may be `in`: a decoded picture is premultiplied where it lies.
+void premultiply(const uint8_t* in, size_t pixelCount, uint8_t* out) {
     for (size_t i = 0; i < pixelCount; ++i) {
         const uint8_t* p = in + i * 4;
         unsigned a = p[3];
-        uint8_t* q = out.data() + i * 4;
+        uint8_t* q = out + i * 4;
         q[0] = uint8_t((p[0] * a + 127) / 255);
         q[1] = uint8_t((p[1] * a + 127) / 255);
         q[2] = uint8_t((p[2] * a + 127) / 255);
@@ -88,10 +90,67 @@ bool Texture2D::isOpaque() const {
 
 void Texture2D::decodePending() const {
     if (!_pendingFile) return;
-    _pendingFile = false;
     Image image;
     std::string error;
-    if (!loadImage(_path, image, &error) || image.width != _width || image.height != _height) {
+    bool decoded = loadImage(_path, image, &error) && const_cast<Texture2D*>(this)->adoptDecoded(image);
+    const_cast<Texture2D*>(this)->finishDecoding(decoded, error);
+}
+
+bool Texture2D::needsDecoding() const {
+    bool uploaded = _glName && !_dirty && _glContext == GLRenderer::getContextGeneration();
+    return _pendingFile && !uploaded;
+}
+
+void Texture2D::decodeTogether(const std::vector<RefPtr<Texture2D>>& textures) {
+    std::vector<Texture2D*> pending;
+    for (const RefPtr<Texture2D>& t : textures)
+        if (t && t->_pendingFile && std::find(pending.begin(), pending.end(), t.get()) == pending.end())
+            pending.push_back(t.get());
+    if (pending.size() < 2) {
+        for (Texture2D* t : pending) t->decodePending();
+        return;
+    }
+    // The files are read here (the search path is the main thread's), the
+    // pictures decoded and premultiplied on the threads, and what went wrong
+    // reported here again.
+    struct Job {
+        std::optional<std::string> bytes;
+        Image image;
+        std::string error;
+        bool decoded = false;
+    };
+    std::vector<Job> jobs(pending.size());
+    for (size_t i = 0; i < pending.size(); ++i) {
+        jobs[i].bytes = FileUtils::getInstance().getStringFromFile(pending[i]->_path);
+        if (!jobs[i].bytes) jobs[i].error = "file not found: " + pending[i]->_path;
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < jobs.size();) {
+            Job& job = jobs[i];
+            job.decoded = job.bytes && decodeImage(*job.bytes, job.image, &job.error) && pending[i]->adoptDecoded(job.image);
+            if (!job.decoded && job.bytes && !job.error.empty()) job.error = pending[i]->_path + ": " + job.error;
+        }
+    };
+    size_t threads = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+    work();
+    for (std::thread& w : workers) w.join();
+    for (size_t i = 0; i < pending.size(); ++i) pending[i]->finishDecoding(jobs[i].decoded, jobs[i].error);
+}
+
+bool Texture2D::adoptDecoded(Image& image) {
+    if (image.width != _width || image.height != _height) return false;
+    premultiply(image.pixels.data(), size_t(_width) * size_t(_height), image.pixels.data());
+    _pixels.swap(image.pixels);
+    findOpaqueBlocks();
+    return true;
+}
+
+void Texture2D::finishDecoding(bool decoded, const std::string& error) {
+    _pendingFile = false;
+    if (!decoded) {
         // The header was sound but the rest is not: the texture stays empty
         // and draws nothing.
         log("texture: %s", error.empty() ? (_path + ": the picture changed since it was opened").c_str() : error.c_str());
@@ -100,16 +159,15 @@ void Texture2D::decodePending() const {
     }
     // Read again after the upload let them go: the GL copy is these pixels.
     bool uploaded = _glName && !_dirty;
-    auto* self = const_cast<Texture2D*>(this);
-    self->setPixels(image.pixels.data(), image.width, image.height);
-    if (uploaded) self->_dirty = false;
+    if (!uploaded) _dirty = true;
 }
 
 void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) {
     _pendingFile = false;
     _width = width;
     _height = height;
-    premultiply(straightPixels, size_t(width) * size_t(height), _pixels);
+    _pixels.resize(size_t(width) * size_t(height) * 4);
+    premultiply(straightPixels, size_t(width) * size_t(height), _pixels.data());
     findOpaqueBlocks();
     _dirty = true;
 }

@@ -20,6 +20,8 @@
 
 namespace engine {
 
+struct Image;
+
 class Texture2D : public Ref {
 public:
     // `pixels` straight-alpha RGBA8, top row first, width * height * 4 bytes.
@@ -56,6 +58,13 @@ public:
     static constexpr int OPACITY_BLOCK = 8;
     // Whether the pixels are in memory yet.
     bool isDecoded() const { return !_pendingFile; }
+    // Whether drawing it needs its picture decoded first: its pixels are
+    // neither in memory nor uploaded to the live context.
+    bool needsDecoding() const;
+    // Decodes the pictures still to be decoded among `textures` side by
+    // side, one thread each (as many as the machine has cores): the first
+    // frame of a screen shows several sheets, each slow to decode alone.
+    static void decodeTogether(const std::vector<RefPtr<Texture2D>>& textures);
     // Replaces the whole picture (labels re-render into their texture).
     void setPixels(const uint8_t* straightPixels, int width, int height);
 
@@ -72,6 +81,13 @@ private:
     Texture2D() = default;
     // Decodes the picture file the texture stands for, once.
     void decodePending() const;
+    // The picture decoded from the file (`decoded` false when it could not
+    // be, `error` saying why) becomes the texture's pixels.
+    void finishDecoding(bool decoded, const std::string& error);
+    // Takes the straight-alpha pixels of `image` as its own, premultiplied in
+    // place: false when they are not of the size the header gave. Touches
+    // nothing but this texture (decodeTogether runs it on its threads).
+    bool adoptDecoded(Image& image);
     void findOpaqueBlocks();
     mutable std::vector<uint8_t> _pixels;
     mutable bool _pendingFile = false;  // _path is still to be decoded

@@ -7,6 +7,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "engine/core/plist.h"
 #include "engine/core/renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 
 using namespace engine;
 
@@ -316,4 +318,32 @@ TEST_F(SpriteSheetTest, APictureIsDecodedOnlyWhenItsPixelsAreNeeded) {
     EXPECT_TRUE(cut->getPixels().empty());
     EXPECT_TRUE(cut->getPixels().empty());
     EXPECT_EQ(getMissingResourceCount(), 1u);
+}
+
+TEST_F(SpriteSheetTest, PicturesDecodedTogetherMatchThoseDecodedAloneAndABadOneIsReportedOnce) {
+    // The same picture under three names and a cut one, decoded side by side.
+    std::ifstream in(_dir / "sheet.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    write("second.png", bytes);
+    write("third.png", bytes);
+    write("cut.png", bytes.substr(0, 40));
+    TextureCache& cache = TextureCache::getInstance();
+    std::vector<RefPtr<Texture2D>> together{cache.addImage("second.png"), cache.addImage("cut.png"),
+                                            cache.addImage("third.png"), cache.addImage("second.png")};
+    for (const RefPtr<Texture2D>& t : together) ASSERT_TRUE(t);
+    Texture2D::decodeTogether(together);
+    for (const RefPtr<Texture2D>& t : together) EXPECT_TRUE(t->isDecoded());
+    EXPECT_EQ(getMissingResourceCount(), 1u);
+    EXPECT_TRUE(together[1]->getPixels().empty());
+
+    Texture2D* alone = cache.addImage("sheet.png");
+    ASSERT_TRUE(alone);
+    const std::vector<uint8_t>& expected = alone->getPixels();
+    ASSERT_EQ(expected.size(), size_t(64 * 64 * 4));
+    EXPECT_EQ(together[0]->getPixels(), expected);
+    EXPECT_EQ(together[2]->getPixels(), expected);
+    EXPECT_EQ(together[0]->isOpaque(), alone->isOpaque());
+    Texture2D::TexelRect all{0, 0, 64, 64};
+    Texture2D::TexelRect a = together[2]->opaqueCore(all), b = alone->opaqueCore(all);
+    EXPECT_EQ(std::tie(a.x0, a.y0, a.x1, a.y1), std::tie(b.x0, b.y0, b.x1, b.y1));
 }
