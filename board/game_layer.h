@@ -4,7 +4,9 @@
 // and holds the rules of play. One class, its code split by concern:
 //   setup.cpp      members, construction, set-up from the level, the events
 //   swap.cpp       touches and swapping
-//   match.cpp      match detection and special creation
+//   match.cpp      match detection on the board and making the specials it
+//                  earns (which line earns which special: match::scanLine
+//                  and match::checkCross in model/match_grid.cpp)
 //   combos.cpp     a landed swap: colour bombs, special pairs, lines
 //   crush.cpp      crushing and scoring
 //   specials.cpp   what specials and their combinations clear
@@ -20,8 +22,10 @@
 //   boss.cpp       the boss: set-up, its turn between moves, its jump, hits
 //   bonus.cpp      the pre-level bonuses that act on pieces
 //   dump.cpp       what the board tells the harness
-// Beside it, the pure rules that need no nodes: rules, match_grid,
-// hint_rules, refill, invariants, tile_code, game_map (the level file).
+// Beneath it, in model/, the pure rules that need no nodes: rules (scores,
+// what specials hit), match_grid (lines and the specials they earn),
+// hint_rules, refill, tile_code, game_map (the level file), level_end (the
+// end codes); beside it, invariants.
 #include <array>
 #include <map>
 #include <string>
