@@ -1,6 +1,7 @@
 // The reward bubbles over the world map: popping, floating away, the
 // launcher's draw, and the rewards paid.
 #include "map_fixture.h"
+#include "engine/core/random.h"
 #include "map/level_overstory.h"
 
 namespace {
@@ -78,12 +79,19 @@ TEST_F(MapBubbleTest, TheRareDrawNeedsAnIdleRewardBubble) {
     // The plain draw still finds the empty ones, one at a time.
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(layer->isCreateNone());
     EXPECT_FALSE(layer->isCreateNone());
-    // Six seconds pass between launches; the first comes after six.
+    // Six seconds pass between launches; the first comes after six. The
+    // layer seeds its draws from the wall clock unless the run is seeded:
+    // seeded here, so that the rare draw (2 in 100) does not add a second
+    // bubble to the first launch.
+    engine::Random& random = engine::Random::getInstance();
+    random.setSeededExplicitly(true);
+    random.seed(1);
     LevelOverstory* fresh = LevelOverstory::create();
     scene->addChild(fresh);
     runFor(5.9);
     EXPECT_EQ(idle(fresh, false) + idle(fresh, true), 12);
     runFor(0.2);
+    random.setSeededExplicitly(false);
     EXPECT_EQ(idle(fresh, false) + idle(fresh, true), 11);
 }
 
