@@ -99,6 +99,8 @@ private:
     engine::Sprite* addButtonHighlight(Point2 at);
     // The finger beside a button, bobbing toward it.
     void pointFingerAt(Point2 hole);
+    // The finger below and left of the clock at the top right, pointing up at it.
+    void pointFingerAtClock();
     // The goals' row at the top: its middle and its width (every goal of the level in it).
     static Point2 goalsPlace();
     static float goalsWidth();

@@ -178,13 +178,20 @@ void GameGuideLayer::showGuidePropMode() {
     pointFingerAt(at);
 }
 
+void GameGuideLayer::pointFingerAtClock() {
+    _finger->stopAllActions();
+    _finger->setVisible(true);
+    _finger->setOpacity(255);
+    _finger->setPosition(CLOCK_AT + FINGER_BELOW_CLOCK);
+    _finger->setRotation(TIME_FINGER_ROTATION);
+    _finger->runAction(RepeatForever::create(bob(TIME_BOB)));
+}
+
 void GameGuideLayer::showGuideTimeMode() {
     Sprite* clock = Sprite::createWithSpriteFrameName(CLOCK_HOLE);
     clock->setPosition(CLOCK_AT);
     _touchHoles->addChild(clock);
-    _finger->setPosition(CLOCK_AT + FINGER_BELOW_CLOCK);
-    _finger->setRotation(TIME_FINGER_ROTATION);
-    _finger->runAction(RepeatForever::create(bob(TIME_BOB)));
+    pointFingerAtClock();
     guide::Speech speech;
     speech.text = guide::textOf(GameGuideData::getInstance()->desc);
     GameGuideLayer::replace_all(speech.text, guide::WORD_GAP, " ");
@@ -237,6 +244,7 @@ void GameGuideLayer::showGuideTargetModeFModes() {
     if (goals) highlight->setScaleX(goalsWidth() / highlight->getContentSize().width);
     pointFingerAt(at);
     _finger->setVisible(id == TARGET_GATE_ID || id == TARGET_CORNER_ID);
+    if (id == TARGET_CORNER_ID) pointFingerAtClock();
     showText(true, guide::SPEECH_FONT_SIZE);
 }
 

@@ -297,9 +297,43 @@ BOSS_MAP = json.dumps({"max_lv": 10, "bosslvs": [2], "boshiBosslvs": [2], "bossl
 BOSS_GUIDE = json.dumps({"guide_lv": [2], "lv_2": {"mode": "0", "modes": ["target"],
                                                    "1": {"id": 0, "number": 1,
                                                          "descs": ["Every_line_beside_me_hurts._Tap_to_fight!"]}}})
-for number, swipe in ((1, "3 2 down"), (2, None), (3, None), (4, None), (5, None), (6, None), (7, None),
-                      (8, "2 6 right"), (9, "6 2 up"), (10, None)):
-    SESSIONS["guide_%d" % number] = guide_session(number, swipe)
+GUIDE_SWIPES = {1: "3 2 down", 4: "5 3 left", 8: "2 6 right", 9: "6 2 up", 10: "5 6 down", 11: "6 3 left"}
+for number in SHIPPED_GUIDES["guide_lv"]:
+    SESSIONS["guide_%d" % number] = guide_session(number, GUIDE_SWIPES.get(number))
+SESSIONS.update({
+    # A swipe the tutorial does not teach is answered.
+    "guide_refused": (["--level", "4"], None, """
+wait 1.6
+tap 240 60
+until event_task_done 8
+wait 3.2
+swipecell 4 3 up
+wait 0.6
+screenshot guide_refused.png
+""", {}),
+    # The first zombie bite of a profile says so.
+    "notice_bite": (["--level", "21"], None, """
+wait 1.6
+tap 240 60
+until event_task_done 8
+wait 3.2
+tap 240 400
+wait 1
+autoplay 1
+until event_notice_bite 20
+wait 0.6
+screenshot notice_bite.png
+""", {}),
+    # An armed prop says what it wants.
+    "prop_hint": (["--level", "1"], level(plain_rows(), 20, 5), """
+set prop_swap i 1
+until event_task_done 8
+wait 0.5
+press CheckBox_daoju4
+wait 0.4
+screenshot prop_hint_swap.png
+"""),
+})
 SESSIONS.update({
     # Level 7 as written here has no tutorial of its own, so its pause
     # button opens the entry popup with the shipped prop tutorial.
@@ -365,19 +399,37 @@ for number, _ in SHIPPED_LEVELS:
 LEVEL_SCREENS = [("level_%d.png" % n, "level %d: %s" % (n, label)) for n, label in SHIPPED_LEVELS]
 
 GUIDE_SCREENS = [
-    ("guide_1.png", "level 1: a swap (speaks)"),
+    ("guide_1.png", "level 1: a swap"),
     ("guide_1_next.png", "level 1: the goal, tap to play"),
     ("guide_2.png", "level 2: a line of four"),
     ("guide_3.png", "level 3: a line of five"),
-    ("guide_4.png", "level 4: a crossing by the ice"),
+    ("guide_4.png", "level 4: a crossing"),
+    ("guide_4_next.png", "level 4: the ice blocks"),
     ("guide_5.png", "level 5: frozen squares"),
     ("guide_6.png", "level 6: a stone"),
     ("guide_7.png", "level 7: a key down its way"),
-    ("guide_8.png", "level 8: two specials (speaks)"),
-    ("guide_8_next.png", "level 8: the gaps and goals"),
-    ("guide_9.png", "level 9: portals (speaks)"),
+    ("guide_8.png", "level 8: two specials"),
+    ("guide_8_next.png", "level 8: the gaps"),
+    ("guide_9.png", "level 9: portals"),
     ("guide_9_next.png", "level 9: the goals"),
     ("guide_10.png", "level 10: a gift piece"),
+    ("guide_10_next.png", "level 10: the taller board's exits"),
+    ("guide_11.png", "level 11: the boss"),
+    ("guide_11_next.png", "level 11: the goal"),
+    ("guide_12.png", "level 12: taps"),
+    ("guide_13.png", "level 13: a rainbow pearl"),
+    ("guide_15.png", "level 15: the clock"),
+    ("guide_17.png", "level 17: bubbles"),
+    ("guide_18.png", "level 18: balloons"),
+    ("guide_19.png", "level 19: bomb pieces"),
+    ("guide_20.png", "level 20: bomb mode"),
+    ("guide_21.png", "level 21: zombies"),
+    ("guide_22.png", "level 22: sharks and grey"),
+    ("guide_24.png", "level 24: a Zac home of four"),
+    ("guide_25.png", "level 25: a Zac home of five"),
+    ("guide_refused.png", "a refused swap answered"),
+    ("notice_bite.png", "the first bite's notice"),
+    ("prop_hint_swap.png", "the armed swap's hint"),
     ("guide_1007.png", "entry popup: the free extra moves"),
     ("guide_time.png", "a timed level's tutorial"),
     ("guide_prop_popup.png", "a prop tutorial's lesson"),
