@@ -13,7 +13,7 @@
 #include "engine/core/ease.h"
 #include "engine/core/event.h"
 #include "engine/core/random.h"
-#include "level/prop_menu_rules.h"
+#include "model/prop_menu_rules.h"
 #include "engine/render/label.h"
 #include "shell/audio.h"
 #include "shell/res_string.h"

@@ -15,7 +15,7 @@
 #include "engine/render/label_atlas.h"
 #include "engine/render/sprite.h"
 #include "pieces/point_self.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "profile/user_data.h"
 #include "shell/app_delegate.h"
 #include "shell/audio.h"

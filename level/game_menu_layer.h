@@ -26,7 +26,7 @@
 #include "model/types.h"
 #include "engine/render/sprite.h"
 #include "level/hud_rules.h"
-#include "level/prop_menu_rules.h"
+#include "model/prop_menu_rules.h"
 #include "ui/base_layer.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include "engine/render/label_atlas.h"
 #include "engine/render/sprite.h"
 #include "level/game_menu_layer.h"
-#include "map/daily_level.h"
+#include "model/daily_level.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 

@@ -21,7 +21,7 @@
 #include "tutorial/game_guide_layer.h"
 #include "level/pop_layer_pause.h"
 #include "level/pop_layer_task.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "engine/app/message_box.h"

@@ -13,7 +13,7 @@
 #include "level/win_record.h"
 #include "pieces/effects.h"
 #include "pieces/point_self.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "map/level_scene.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"

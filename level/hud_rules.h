@@ -12,7 +12,7 @@
 
 #include "model/level_end.h"
 #include "model/types.h"
-#include "map/daily_level.h"
+#include "model/daily_level.h"
 
 namespace hud {
 

@@ -1,6 +1,6 @@
 #include "level/win_record.h"
 
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "profile/m_time.h"
 #include "profile/user_data.h"
 #include "tutorial/game_guide_data.h"

@@ -8,7 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
-#include "map/daily_level.h"
+#include "model/daily_level.h"
 #include "map/level_map.h"
 #include "map/level_menu_layer.h"
 #include "map/map_popups.h"

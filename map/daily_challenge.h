@@ -1,6 +1,6 @@
 #pragma once
 // The daily challenge's door on the world map: a button of the map's menu
-// that opens today's level 999 (map/daily_level.h) through the level entry
+// that opens today's level 999 (model/daily_level.h) through the level entry
 // popup, once per calendar day of the clock the game reads. Beside it the
 // stars of today's result and when the next challenge opens, counted down
 // every second; a reward the level scene marked as due is paid in coins

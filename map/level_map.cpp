@@ -16,7 +16,7 @@
 #include "engine/render/particles.h"
 #include "engine/media/tmx.h"
 #include "engine/ui/image_view.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "map/map_popups.h"
 #include "map/map_rules.h"
 #include "profile/user_data.h"

@@ -7,7 +7,7 @@
 #include "model/tile_code.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "map/daily_level.h"
+#include "model/daily_level.h"
 #include "profile/user_data.h"
 
 using engine::Json;

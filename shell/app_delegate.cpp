@@ -15,7 +15,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/layout_loader.h"
 #include "level/game_scene.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "map/level_scene.h"
 #include "profile/m_time.h"
 #include "profile/user_data.h"

@@ -12,7 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout_loader.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/res_string.h"

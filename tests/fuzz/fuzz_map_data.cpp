@@ -1,6 +1,6 @@
 // The map data "map/mapdata.json" and every question the map asks of it.
 #include "fuzz_support.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeInput(LevelMapData::FILE_NAME, data, size);

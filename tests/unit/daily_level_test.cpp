@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/game_map.h"
-#include "map/daily_level.h"
+#include "model/daily_level.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "level/game_defeat_layer.h"
 #include "level/game_victory_layer.h"
 #include "pieces/point_self.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "profile/m_time.h"
 #include "shell/game_load_scene.h"
 #include "shell_fixture.h"

@@ -13,7 +13,7 @@
 #include "engine/render/label.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/ui/layout_loader.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "shell_fixture.h"
 #include "tests/unit/engine_reset.h"
 #include "tutorial/game_guide_data.h"

@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/render/image_io.h"
 #include "engine/render/sprite_frame.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "shell/intro_scene.h"
 #include "shell_fixture.h"
 

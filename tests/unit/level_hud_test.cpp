@@ -20,7 +20,7 @@
 #include "level/game_scene.h"
 #include "level/pop_layer_pause.h"
 #include "pieces/cell.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "profile/m_time.h"
 #include "shell/audio.h"
 #include "shell/game_end.h"

@@ -3,7 +3,7 @@
 
 #include "engine/core/files.h"
 #include "engine/media/tmx.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "shell_fixture.h"
 
 namespace {

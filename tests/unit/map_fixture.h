@@ -12,7 +12,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "profile/m_time.h"
 #include "shell/intro_scene.h"
 #include "shell_fixture.h"

@@ -2,7 +2,7 @@
 // slots found again by each of their codes.
 #include <gtest/gtest.h>
 
-#include "level/prop_menu_rules.h"
+#include "model/prop_menu_rules.h"
 
 namespace {
 

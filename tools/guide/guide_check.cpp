@@ -44,7 +44,7 @@
 #include "engine/render/font.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/ui/layout_loader.h"
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 #include "level/hud_rules.h"
 #include "popups/pop_layer_enter.h"
 #include "shell/res_string.h"

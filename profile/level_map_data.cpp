@@ -1,4 +1,4 @@
-#include "map/level_map_data.h"
+#include "profile/level_map_data.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "level/prop_menu_rules.h"
+#include "model/prop_menu_rules.h"
 
 #include "engine/core/node.h"
 

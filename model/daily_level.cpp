@@ -1,4 +1,4 @@
-#include "map/daily_level.h"
+#include "model/daily_level.h"
 
 #include <array>
 #include <cmath>
