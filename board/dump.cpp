@@ -3,18 +3,18 @@
 #include <cstdio>
 
 #include "board/game_layer.h"
+#include "model/level_score.h"
 #include "model/game_map.h"
 #include "engine/harness/harness.h"
 #include "pieces/point_self.h"
 #include "pieces/zac.h"
 
-#include "level/game_menu_layer.h"
 
 using engine::Json;
 
 namespace {
 
-int hudScore() { return GameMenuLayer::ms_score; }
+int hudScore() { return level_score::current; }
 
 std::optional<std::string> describe(engine::Ref* object) {
     char text[96];

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/game_layer.h"
+#include "model/level_score.h"
 #include "model/game_map.h"
 #include "board/invariants.h"
 #include "engine/core/actions_instant.h"
@@ -17,7 +18,6 @@
 #include "engine/render/label_atlas.h"
 #include "engine/core/log.h"
 
-#include "level/game_menu_layer.h"
 
 using engine::EventCustom;
 using engine::EventDispatcher;
@@ -48,7 +48,7 @@ constexpr float SCORE_LABEL_LEFT = 200;
 constexpr float SCORE_LABEL_Y = 635;
 constexpr int SCORE_LABEL_Z = 100;
 
-int hudScore() { return GameMenuLayer::ms_score; }
+int hudScore() { return level_score::current; }
 
 }  // namespace
 

@@ -23,7 +23,6 @@
 
 using namespace engine;
 
-int GameMenuLayer::ms_score = 0;
 
 namespace {
 

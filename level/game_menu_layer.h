@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "model/level_score.h"
 #include "model/types.h"
 #include "engine/render/sprite.h"
 #include "level/hud_rules.h"
@@ -56,7 +57,7 @@ public:
 
     // The score of the level being played, 0 while no display exists; the
     // board reads it to place its score pop-ups.
-    static int ms_score;
+    static inline int& ms_score = level_score::current;
 
     static GameMenuLayer* create();
     ~GameMenuLayer() override;

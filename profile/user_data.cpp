@@ -7,7 +7,6 @@
 #include <span>
 
 #include "engine/store/store.h"
-#include "shell/sdk_func.h"
 
 namespace {
 
@@ -184,6 +183,7 @@ int addToInt(const std::string& key, int fallback, int delta) {
 }
 
 UserData* s_instance = nullptr;
+std::function<bool()> s_askSoundSwitch;
 
 }  // namespace
 
@@ -199,13 +199,15 @@ void UserData::purgeUserData() {
 }
 
 void UserData::initUserData() {
-    // The Java side's answer wins over whatever the player chose last run.
-    bool voice = SDKFunc::IsOpenVoice();
+    // The platform's answer wins over whatever the player chose last run.
+    bool voice = s_askSoundSwitch ? s_askSoundSwitch() : true;
     setAudioOnOff(voice);
     setEffectOnOff(voice);
     setMusicOnOff(voice);
     _weixinBound = store().getBool(KEY_WEIXIN_BOUND, false);
 }
+
+void UserData::setSoundSwitch(std::function<bool()> ask) { s_askSoundSwitch = std::move(ask); }
 
 void UserData::updateUserData() { store().flush(); }
 

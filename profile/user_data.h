@@ -41,9 +41,12 @@ public:
     static UserData* getInstance();
     static void purgeUserData();
 
-    // Once at launch: stores the Java side's sound answer over the three
+    // Once at launch: stores the platform's sound answer over the three
     // sound switches and copies the WeChat-bound flag.
     void initUserData();
+    // How the profile asks the platform whether sound is on (the Java side's
+    // switch); the shell sets it at start-up. Unset, sound is on.
+    static void setSoundSwitch(std::function<bool()> ask);
     void updateUserData();
     // Runs `writes` (calls of this object's setters) as one group of the
     // store: after a crash either all of them are in the profile or none.

@@ -124,6 +124,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(engine::Director::FRAME_INTERVAL);
 
     logTimeMark("APP_START");
+    UserData::setSoundSwitch(&SDKFunc::IsOpenVoice);
     profile().initUserData();
     chooseLanguageAtLaunch(engine::Harness::getOptions().language);
     startLivesClock();
