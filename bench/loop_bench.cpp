@@ -17,7 +17,7 @@
 #include "engine/harness/harness.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
-#include "shell/app_delegate.h"
+#include "app/app_delegate.h"
 
 namespace {
 

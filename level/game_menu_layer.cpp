@@ -17,8 +17,8 @@
 #include "pieces/point_self.h"
 #include "profile/level_map_data.h"
 #include "profile/user_data.h"
-#include "shell/app_delegate.h"
 #include "shell/audio.h"
+#include "shell/sdk_func.h"
 #include "tutorial/game_guide_data.h"
 
 using namespace engine;
@@ -214,7 +214,7 @@ void GameMenuLayer::menuCallbackSurplus(Ref*, Widget::TouchEventType type) {
 void GameMenuLayer::menuCallbackPause(Ref*, Widget::TouchEventType type) {
     if (type != Widget::TouchEventType::Ended || _endCode != level_end::PLAYING) return;
     stopCountDown();
-    AppDelegate::gameState(1);
+    SDKFunc::gameState(1);
     EventDispatcher::getInstance().dispatchCustomEvent("event_pop_resume", this);
 }
 

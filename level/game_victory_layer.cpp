@@ -14,10 +14,10 @@
 #include "pieces/effects.h"
 #include "pieces/point_self.h"
 #include "profile/level_map_data.h"
-#include "map/level_scene.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/game_load_scene.h"
+#include "shell/scene_flow.h"
 #include "shell/sdk_func.h"
 #include "ui/screen_helpers.h"
 
@@ -287,7 +287,7 @@ void GameVictoryLayer::menuCallbackClose(Ref*, Widget::TouchEventType type) {
     playButtonSound();
     if (!_menuEnabled) return;
     menuTouchDisable();
-    if (LevelScene* map = LevelScene::create()) Director::getInstance().replaceSceneWithFade(map, 1.0f);
+    if (engine::Scene* map = scene_flow::createMap()) Director::getInstance().replaceSceneWithFade(map, 1.0f);
 }
 
 void GameVictoryLayer::menuTouchDisable() {

@@ -12,7 +12,6 @@
 #include "map/map_rules.h"
 #include "profile/m_time.h"
 #include "profile/user_data.h"
-#include "shell/app_delegate.h"
 #include "shell/audio.h"
 #include "shell/sdk_func.h"
 
@@ -203,7 +202,7 @@ void LevelMenuLayer::menuSetCallback(engine::Ref*, int type) {
     Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
     switch (type) {
         case SET_EXIT:
-            AppDelegate::gameState(GAME_STATE_MAP_EXIT);
+            SDKFunc::gameState(GAME_STATE_MAP_EXIT);
             if (SDKFunc::IsShowSysExitGame())
                 SDKFunc::exitGame();
             else

@@ -23,10 +23,10 @@
 #include "map/daily_challenge.h"
 #include "model/daily_level.h"
 #include "profile/level_map_data.h"
-#include "map/level_scene.h"
 #include "profile/m_time.h"
 #include "shell/audio.h"
 #include "shell/game_load_scene.h"
+#include "shell/scene_flow.h"
 #include "tutorial/game_guide_data.h"
 #include "ui/screen_helpers.h"
 #include "tutorial/game_guide_layer.h"
@@ -612,7 +612,7 @@ void PopLayerEnter::menuCallbackClose(Ref* sender, Widget::TouchEventType type) 
     bool closing = isTouchEnded(type) && !isClosing();
     PopBaseLayer::menuCallbackClose(sender, type);
     if (closing && _mode == MODE_OVER_LEVEL)
-        if (LevelScene* map = LevelScene::create()) Director::getInstance().replaceSceneWithFade(map, MAP_FADE);
+        if (engine::Scene* map = scene_flow::createMap()) Director::getInstance().replaceSceneWithFade(map, MAP_FADE);
 }
 
 void PopLayerEnter::addPlayCost() {

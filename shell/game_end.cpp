@@ -3,7 +3,7 @@
 #include "engine/core/director.h"
 #include "engine/core/dispatcher.h"
 #include "engine/render/sprite.h"
-#include "map/level_scene.h"
+#include "shell/scene_flow.h"
 
 namespace {
 constexpr float FADE_TO_MAP = 1.0f;
@@ -31,7 +31,7 @@ void GameEnd::delayToReg(float) {
         // start a second change.
         if (!_leaving) {
             _leaving = true;
-            engine::Director::getInstance().replaceSceneWithFade(LevelScene::create(), FADE_TO_MAP);
+            engine::Director::getInstance().replaceSceneWithFade(scene_flow::createMap(), FADE_TO_MAP);
         }
         return true;
     };

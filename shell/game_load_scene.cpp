@@ -11,10 +11,9 @@
 #include "engine/core/random.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/layout_loader.h"
-#include "level/game_scene.h"
-#include "map/level_scene.h"
 #include "profile/user_data.h"
 #include "shell/res_string.h"
+#include "shell/scene_flow.h"
 
 namespace {
 
@@ -110,11 +109,11 @@ engine::Scene* GameLoadScene::createNextScene() const {
         case MODE_LEVEL:
             // Also gives a fresh profile its first lives.
             profile.getHp();
-            return GameScene::createWithLevel(_level);
+            return scene_flow::createLevel(_level);
         case MODE_MAP:
-            return LevelScene::create(_level, 0, 0, 1);
+            return scene_flow::createMap(_level, 0, 0, 1);
         default:
-            return LevelScene::create(_level - 1, profile.getAddHpByWin(), profile.getAddCoinByWin(), 1);
+            return scene_flow::createMap(_level - 1, profile.getAddHpByWin(), profile.getAddCoinByWin(), 1);
     }
 }
 
@@ -125,7 +124,7 @@ void GameLoadScene::startGame(float) {
     // player on the loading screen for ever: the map is always there.
     if (!next) {
         engine::log("GameLoadScene: level %d could not be built; back to the world map", _level);
-        next = LevelScene::create();
+        next = scene_flow::createMap();
     }
     engine::Director::getInstance().replaceSceneWithFade(next, fade);
     unscheduleAllCallbacks();

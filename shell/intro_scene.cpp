@@ -11,10 +11,10 @@
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
-#include "map/level_scene.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/res_path.h"
+#include "shell/scene_flow.h"
 #include "shell/sdk_func.h"
 #include "shell/time_mark.h"
 
@@ -155,7 +155,7 @@ void IntroScene::nextScene(engine::Event*) {
     _startAllowed = false;
     SDKFunc::showMyProgress();
     logTimeMark("IntroScene::nextScene");
-    scheduleOnce([](float) { engine::Director::getInstance().replaceScene(LevelScene::create()); }, START_DELAY,
+    scheduleOnce([](float) { engine::Director::getInstance().replaceScene(scene_flow::createMap()); }, START_DELAY,
                  "IntroScene::nextScene");
 }
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/dispatcher.h"
-#include "shell/app_delegate.h"
+#include "app/app_delegate.h"
 #include "shell/game_func.h"
 #include "shell/jni_bridge.h"
 #include "shell/main_thread_queue.h"

@@ -1,4 +1,4 @@
-#include "shell/app_delegate.h"
+#include "app/app_delegate.h"
 
 #include <cmath>
 
