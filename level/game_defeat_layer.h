@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "level/hud_rules.h"
+#include "model/hud_rules.h"
 #include "ui/pop_base_layer.h"
 
 class GameDefeatLayer : public PopBaseLayer {

@@ -9,7 +9,7 @@
 #include "engine/core/ease.h"
 #include "engine/render/sprite.h"
 #include "level/game_menu_layer.h"
-#include "level/hud_rules.h"
+#include "model/hud_rules.h"
 #include "level/pop_layer_task.h"
 
 using namespace engine;

@@ -26,7 +26,7 @@
 #include "model/level_score.h"
 #include "model/types.h"
 #include "engine/render/sprite.h"
-#include "level/hud_rules.h"
+#include "model/hud_rules.h"
 #include "model/prop_menu_rules.h"
 #include "ui/base_layer.h"
 

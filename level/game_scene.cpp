@@ -11,7 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/layout_loader.h"
 #include "level/game_menu_layer.h"
-#include "level/hud_rules.h"
+#include "model/hud_rules.h"
 #include "level/continue_rules.h"
 #include "level/game_defeat_layer.h"
 #include "level/game_victory_layer.h"

@@ -8,7 +8,7 @@
 #include "engine/core/dispatcher.h"
 #include "engine/core/ease.h"
 #include "engine/render/sprite.h"
-#include "level/hud_rules.h"
+#include "model/hud_rules.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "tutorial/game_guide_data.h"

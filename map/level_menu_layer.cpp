@@ -7,7 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/core/ease.h"
 #include "engine/core/log.h"
-#include "map/daily_challenge.h"
+#include "map/daily_challenge_door.h"
 #include "map/map_popups.h"
 #include "map/map_rules.h"
 #include "profile/m_time.h"

@@ -7,7 +7,7 @@
 #include "engine/core/actions_interval.h"
 #include "engine/core/ease.h"
 #include "model/game_map.h"
-#include "level/hud_rules.h"
+#include "model/hud_rules.h"
 #include "tutorial/game_guide_data.h"
 #include "tutorial/game_guide_layer.h"
 #include "tutorial/guide_places.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "level/hud_rules.h"
+#include "model/hud_rules.h"
 
 namespace {
 

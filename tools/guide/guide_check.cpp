@@ -45,7 +45,7 @@
 #include "engine/render/sprite_frame.h"
 #include "engine/ui/layout_loader.h"
 #include "profile/level_map_data.h"
-#include "level/hud_rules.h"
+#include "model/hud_rules.h"
 #include "popups/pop_layer_enter.h"
 #include "shell/res_string.h"
 #include "tutorial/game_guide_data.h"

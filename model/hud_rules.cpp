@@ -1,4 +1,4 @@
-#include "level/hud_rules.h"
+#include "model/hud_rules.h"
 
 #include <algorithm>
 #include <cmath>
