@@ -6,7 +6,7 @@
 // the flying number reaches the score). When the falling balls are all in,
 // the cans sink and the board hears "event_cell_phy_done".
 //
-// The layer lives on a scene with a physics world (engine/physics.h) and
+// The layer lives on a scene with a physics world (engine/physics/physics.h) and
 // idles through the level: only "event_cell_amazed", the board's
 // end-of-level look, wakes it.
 #include <array>
