@@ -137,15 +137,10 @@ constexpr float CRAB_WALK_TIME = 1.2f;
 constexpr float CRAB_FRAME_TIME = 0.1f;
 constexpr unsigned CRAB_LOOPS = 6;
 constexpr float CRAB_REST = 2;
-// Side decorations, climbing the map on both edges.
-constexpr int DECORATIONS_PER_SIDE = 16;
+// Side decorations, climbing the map on both edges (map_rules::decorationCount).
 constexpr const char* DECORATION = "lv_map_decoration_%d.png";
 constexpr const char* DECORATION_BUBBLES = "star/small_bubble_2.plist";
 constexpr Vec2 DECORATION_BUBBLES_AT{30, 150};
-// Where decoration i of each side stands: the right side climbs 1.2 times
-// as far apart as the left, so the two never line up.
-float leftDecorationY(int i) { return 2 * (200.0f * float(i) + 170); }
-float rightDecorationY(int i) { return 2 * (200 * 1.2f * float(i) + 170); }
 constexpr const char* SCREEN_BUBBLES = "star/xuanguanjiemian_qipao.plist";
 constexpr Vec2 SCREEN_BUBBLES_AT{240, 0};
 
@@ -318,16 +313,15 @@ void LevelMap::addDecorations() {
         }
         _scrollView->addChild(d, DECORATION_Z);
     };
-    // At least the sixteen a side of a short map, and on up a tall one, so
-    // that no stretch of the journey is bare sea.
     float top = getScrollHeight();
-    for (int i = 0; i < DECORATIONS_PER_SIDE || leftDecorationY(i) < top; ++i) {
+    using map_rules::Side;
+    for (int i = 0; i < map_rules::decorationCount(Side::Left, top); ++i) {
         int picture = i % 3;
-        decorate(picture, leftDecorationY(i), picture == 1, picture == 0);
+        decorate(picture, map_rules::decorationY(Side::Left, i), picture == 1, picture == 0);
     }
-    for (int i = 0; i < DECORATIONS_PER_SIDE || rightDecorationY(i) < top; ++i) {
+    for (int i = 0; i < map_rules::decorationCount(Side::Right, top); ++i) {
         bool fourth = i % 4 == 0;
-        decorate(i % 4 + 3, rightDecorationY(i), !fourth, fourth);
+        decorate(i % 4 + 3, map_rules::decorationY(Side::Right, i), !fourth, fourth);
     }
 }
 

@@ -7,6 +7,10 @@
 namespace map_rules {
 
 namespace {
+constexpr int MIN_DECORATIONS_PER_SIDE = 16;
+constexpr float DECORATION_SPACING = 200;
+constexpr float RIGHT_SPACING_FACTOR = 1.2f;
+constexpr float DECORATION_BASE = 170;
 // The arc spans the 80 points under a node, centred on its middle.
 constexpr float ARC_WIDTH = 80;
 constexpr float ARC_MIDDLE = 40;
@@ -48,6 +52,17 @@ std::string livesText(int lives, int limit) {
     char text[32];
     std::snprintf(text, sizeof text, "%d/%d", lives, limit);
     return text;
+}
+
+float decorationY(Side side, int i) {
+    float spacing = side == Side::Left ? DECORATION_SPACING : DECORATION_SPACING * RIGHT_SPACING_FACTOR;
+    return 2 * (spacing * float(i) + DECORATION_BASE);
+}
+
+int decorationCount(Side side, float top) {
+    int count = MIN_DECORATIONS_PER_SIDE;
+    while (decorationY(side, count) < top) ++count;
+    return count;
 }
 
 }  // namespace map_rules

@@ -31,6 +31,17 @@ float scrollOffsetFor(float targetY, float scrollHeight);
 // between its start and its end, and never further while it lasted.
 bool isTap(float startOffset, float endOffset, int largestDrag);
 
+// The side decorations climbing the map on both edges.
+enum class Side { Left, Right };
+// Where decoration i of a side stands: the right side climbs 1.2 times as
+// far apart as the left, so the two never line up.
+float decorationY(Side side, int i);
+// How many a side has on a map `top` points tall: at least sixteen (a short
+// map), and on up a tall one, so that no stretch of the journey is bare sea.
+// The map's height is bounded by its reader (MAX_TILE_MAP_PIXELS), and so is
+// this count.
+int decorationCount(Side side, float top);
+
 // "MM/SS" of the countdown (the atlas font draws "/" as the separator), or
 // "00/00" once the lives are at the limit.
 std::string countdownText(int lives, int limit, int minutes, int seconds);

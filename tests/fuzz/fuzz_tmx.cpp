@@ -1,7 +1,9 @@
 // A TMX tile map such as the world map's "LvMaps.tmx", with the
-// properties the map reads from each object.
+// properties the map reads from each object and the decorations the map
+// places up its whole height (a map too tall for them is refused).
 #include "engine/media/tmx.h"
 #include "fuzz_support.h"
+#include "map/map_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::dataFolder();
@@ -16,5 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)object.properties.getString("name");
         }
     (void)map->getObjectGroup("maps");
+    for (map_rules::Side side : {map_rules::Side::Left, map_rules::Side::Right})
+        (void)map_rules::decorationCount(side, map->getPixelHeight());
     return 0;
 }

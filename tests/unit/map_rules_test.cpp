@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/limits.h"
 #include "map/map_rules.h"
 
 namespace {
@@ -78,6 +79,30 @@ TEST(MapRules, CountdownAndLivesTexts) {
         EXPECT_EQ(map_rules::countdownText(c.lives, c.limit, c.minutes, c.seconds), c.countdown);
         EXPECT_EQ(map_rules::livesText(c.lives, c.limit), c.lives_text);
     }
+}
+
+// Decorations climb the whole map, at least sixteen a side; the tallest map
+// the reader takes bounds how many a map can ask for.
+TEST(MapRules, DecorationsClimbTheMapAndStopAtItsTop) {
+    using map_rules::Side;
+    struct Case {
+        float top;
+        int left, right;
+    };
+    const Case cases[] = {{800, 16, 16}, {20544, 51, 43}, {float(engine::MAX_TILE_MAP_PIXELS), 327, 273}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(map_rules::decorationCount(Side::Left, c.top), c.left) << c.top;
+        EXPECT_EQ(map_rules::decorationCount(Side::Right, c.top), c.right) << c.top;
+        for (Side side : {Side::Left, Side::Right}) {
+            int n = map_rules::decorationCount(side, c.top);
+            EXPECT_GE(map_rules::decorationY(side, n), c.top);
+            if (n > 16) {
+                EXPECT_LT(map_rules::decorationY(side, n - 1), c.top);
+            }
+        }
+    }
+    EXPECT_EQ(map_rules::decorationY(Side::Left, 1), 740);
+    EXPECT_EQ(map_rules::decorationY(Side::Right, 1), 820);
 }
 
 }  // namespace
