@@ -132,6 +132,11 @@ void PopLayerTask::releaseLevel() {
 bool PopLayerTask::onTouchBegan(Touch*, Event*) {
     GameMap* map = GameMap::getInstance();
     if (isStoryLevel() && !map->isTimerMode()) {
+        // The character spoke for the goals: they take their places in the
+        // display's banner now, as the list's would have.
+        if (!isClosing())
+            for (int k = 0; k < std::min(map->getTaskCount(), hud::TASK_SLOTS); ++k)
+                EventDispatcher::getInstance().dispatchCustomEvent("event_task_show", this);
         releaseLevel();
     } else if (map->isTimerMode()) {
         int level = map->getLevel();

@@ -56,7 +56,8 @@ constexpr int TARGET_GATE_ID = 10007;
 constexpr Vec2 TARGET_GATE_AT{250, 280};
 // The goals' row: the highlight stretches over as many goals as the level has.
 constexpr float TARGET_TASKS_Y = 732;
-constexpr float GOAL_WIDTH = 80;
+// Each goal's share of the stretched highlight: its slot and a margin for the soft edge.
+constexpr float GOAL_WIDTH = 90;
 // On a boss level the boss's panel stands where the tasks are: the highlight goes.
 constexpr Vec2 TARGET_OFF_SCREEN{-200, 0};
 

@@ -151,6 +151,31 @@ TEST_F(GameGuideDataTest, SequencesCarryTextBoxesAcrossSubModes) {
     EXPECT_EQ(data.descs[0], GameGuideData::NO_TEXT);
 }
 
+TEST_F(GameGuideDataTest, IconsFollowTheirTextsAndEachTargetStepHasItsOwnSpots) {
+    GameGuideData& data = script(R"({"lv_1": {"mode": "0", "modes": ["move", "target", "target"],
+        "1": {"cells": [[[1, 2, 3]]], "descs": ["a", "b"], "icons": [["star_red.png", 6], "0"]},
+        "2": {"id": 0, "number": 1, "spots": [[2, 4], [6, 4], [9, 9], [1]]},
+        "3": {"id": 0, "number": 1, "descs": ["c"]}}})");
+    data.readGuide(1);
+    data.ReadMoveModeFModes();
+    EXPECT_EQ(data.icons[0], (GuideIcon{"star_red.png", 6}));
+    EXPECT_EQ(data.icons[1], GuideIcon());
+    // A sub-mode without texts keeps the texts and their icons; squares that
+    // are not pairs are skipped, the rest read as they stand.
+    data.modeIndex = 1;
+    data.ReadTargetModeFModes();
+    EXPECT_EQ(data.icons[0], (GuideIcon{"star_red.png", 6}));
+    EXPECT_EQ(data.spotCount, 3);
+    EXPECT_EQ(data.spots[1], Coord(6, 4));
+    EXPECT_EQ(data.spots[2], Coord(9, 9));
+    // New texts come without the old icons; spots belong to their sub-mode.
+    data.modeIndex = 2;
+    data.ReadTargetModeFModes();
+    EXPECT_EQ(data.descs[0], "c");
+    EXPECT_EQ(data.icons[0], GuideIcon());
+    EXPECT_EQ(data.spotCount, 0);
+}
+
 TEST_F(GameGuideDataTest, MissingOrBrokenScriptMeansNoTutorials) {
     for (const char* text : {"", "{\"guide_lv\": [1, 2", "[1, 2, 3]", "{\"guide_lv\": 4}"}) {
         GameGuideData& data = script(text);
