@@ -177,6 +177,22 @@ TEST_F(UserDataTest, LaunchStoresTheJavaSideSoundAnswerOverThePlayersSwitch) {
     EXPECT_TRUE(profile().bindWeixinState());
 }
 
+TEST_F(UserDataTest, LaunchAsksThePlatformsSoundSwitchThroughTheShellsHook) {
+    for (bool answer : {false, true}) {
+        int asked = 0;
+        UserData::setSoundSwitch([&] {
+            ++asked;
+            return answer;
+        });
+        profile().initUserData();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(store().getBool("music_on_off", !answer), answer);
+        EXPECT_EQ(store().getBool("effect_on_off", !answer), answer);
+        EXPECT_EQ(store().getBool("audio_on_off", !answer), answer);
+    }
+    UserData::setSoundSwitch(nullptr);
+}
+
 TEST_F(UserDataTest, GuardedKeysWrittenWithoutADigestReadBackUnchanged) {
     struct Case {
         const char* key;
