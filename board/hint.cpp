@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/game_layer.h"
+#include "model/task_item.h"
 #include "model/game_map.h"
 #include "model/hint_rules.h"
 #include "model/rules.h"
@@ -26,10 +27,6 @@ constexpr const char* REFRESH_KEY = "dely_to_refresh";
 constexpr const char* REFRESH_LOCK_KEY = "refresh_lock";
 // A reshuffle holds off another one this long.
 constexpr float REFRESH_LOCK = 1.0f;
-// Task items of the level file: the six colours' pieces from 3 up, and
-// specials made.
-constexpr int TASK_FIRST_COLOUR = 3;
-constexpr int TASK_SPECIAL = 23;
 
 }  // namespace
 
@@ -54,9 +51,9 @@ hint::MoveGoals GameLayer::moveGoals() const {
     goals.sinkingBombs = map->isBombMode();
     for (int i = 0; i < map->getTaskCount(); ++i) {
         int item = map->getTask(i).first;
-        if (item >= TASK_FIRST_COLOUR && item < TASK_FIRST_COLOUR + GameMap::MAX_COLOURS)
-            goals.taskColors |= 1u << unsigned(item - TASK_FIRST_COLOUR + 1);
-        goals.specialTask = goals.specialTask || item == TASK_SPECIAL;
+        if (item >= task_item::FIRST_COLOUR && item < task_item::FIRST_COLOUR + GameMap::MAX_COLOURS)
+            goals.taskColors |= 1u << unsigned(item - task_item::FIRST_COLOUR + 1);
+        goals.specialTask = goals.specialTask || item == task_item::SPECIAL;
     }
     for (int x = 0; x < board::COLUMNS; ++x)
         for (int y = 0; y < _effectiveRows; ++y) goals.besideBoss[size_t(x * board::ROWS + y)] = checkBeSideBoss({x, y});

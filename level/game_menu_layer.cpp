@@ -90,7 +90,7 @@ bool GameMenuLayer::init() {
         _tasks.push_back({item, count});
     }
     _hasScoreTask = hud::hasScoreTask(_tasks);
-    if (!_tasks.empty() && LevelMapData::getInstance()->isShuiguanBossLv(_level)) _tasks[0].item = hud::ITEM_TAP;
+    if (!_tasks.empty() && LevelMapData::getInstance()->isShuiguanBossLv(_level)) _tasks[0].item = task_item::TAP;
 
     for (int i = 0; i < hud::GRADE_COUNT; ++i) _grades.targets[size_t(i)] = map->getScoreTargets(i);
     for (int i = 0; i < hud::TASK_SLOTS; ++i) {

@@ -56,7 +56,7 @@ void GameMenuLayer::addTaskBanner() {
         TaskWidgets& w = _taskWidgets[size_t(i)];
         if (!w.slot) continue;
         int item = _tasks[size_t(i)].item;
-        bool entersWithPopup = item != hud::ITEM_TAP;
+        bool entersWithPopup = item != task_item::TAP;
         w.slot->setTag(TAG_TASK_SLOT + i);
         w.slot->setPositionX(float(hud::bannerSlotX(i, count)));
         w.slot->setVisible(!entersWithPopup);
@@ -185,7 +185,7 @@ void GameMenuLayer::flyToTask(const std::string& picture, Point2 from, int index
 void GameMenuLayer::onEventIceCrush(EventCustom*) {
     if (_timeMode || _bossMode || _bombMode) return;
     for (size_t i = 0; i < _tasks.size(); ++i) {
-        if (_tasks[i].item != hud::ITEM_OVERLAY || _tasks[i].remaining <= 0) continue;
+        if (_tasks[i].item != task_item::OVERLAY || _tasks[i].remaining <= 0) continue;
         taskDone(_taskWidgets[i].label, int(i), nullptr);
         return;
     }
@@ -193,7 +193,7 @@ void GameMenuLayer::onEventIceCrush(EventCustom*) {
 
 void GameMenuLayer::onEventTapOnOff(EventCustom* event) {
     if (_tasks.empty()) return;
-    bool taps = _tasks[0].item == hud::ITEM_TAP;
+    bool taps = _tasks[0].item == task_item::TAP;
     // Once the level has ended its taps stay as the player left them: the
     // victory sequence's cascades may turn one again.
     if (taps && _endCode != level_end::PLAYING) return;

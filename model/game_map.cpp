@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "model/task_item.h"
 #include "model/tile_code.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -218,7 +219,7 @@ void GameMap::readTasks() {
         if (!task.is_object()) continue;
         readInt(task, "item", _tasks[i].first);
         readInt(task, "quantity", _tasks[i].second);
-        if (_tasks[i].first == KEY_TASK_ITEM) _keyTarget = _tasks[i].second;
+        if (_tasks[i].first == task_item::KEY) _keyTarget = _tasks[i].second;
     }
     _taskCount = int(count);
 }

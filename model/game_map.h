@@ -27,7 +27,6 @@ public:
     static constexpr int UNREACHABLE_SCORE = INT_MAX;
     static constexpr int MIN_COLOURS = 3;
     static constexpr int MAX_COLOURS = 6;
-    static constexpr int KEY_TASK_ITEM = 9;
     // A time-mode level must carry "lasttime" and "score"; these stand in
     // when it does not.
     static constexpr int DEFAULT_TIME_LIMIT = 60;

@@ -118,15 +118,15 @@ ComboBanner comboBanner(int combo, bool bitSet) {
 TaskHit taskForCrush(const std::vector<Task>& tasks, const CellForm& piece) {
     for (size_t i = 0; i < tasks.size(); ++i) {
         int item = tasks[i].item;
-        bool special = item == ITEM_SPECIAL && piece.crushType != CrushNormal;
-        bool gift = item >= ITEM_FIRST_GIFT && item <= ITEM_LAST_GIFT && piece.type == TypeGift &&
-                    int(piece.color) == item - (ITEM_FIRST_GIFT - 1);
-        bool ice = item == ITEM_ICE && piece.type == TypeIce;
+        bool special = item == task_item::SPECIAL && piece.crushType != CrushNormal;
+        bool gift = item >= task_item::FIRST_GIFT && item <= task_item::LAST_GIFT && piece.type == TypeGift &&
+                    int(piece.color) == item - (task_item::FIRST_GIFT - 1);
+        bool ice = item == task_item::ICE && piece.type == TypeIce;
         if (special || gift || ice) return {int(i), true, ""};
-        if (item != int(piece.color) + (ITEM_FIRST_COLOUR - 1) && item != ITEM_KEY) continue;
+        if (item != int(piece.color) + (task_item::FIRST_COLOUR - 1) && item != task_item::KEY) continue;
         TaskHit hit{int(i), false, ""};
         if (tasks[i].remaining <= 0) return hit;
-        if (item == ITEM_KEY) {
+        if (item == task_item::KEY) {
             if (piece.type == TypeKey) hit.flight = KEY_PICTURE;
         } else {
             hit.flight = colourPicture(piece.color);
@@ -141,7 +141,7 @@ bool allTasksDone(const std::vector<Task>& tasks) {
 }
 
 bool hasScoreTask(const std::vector<Task>& tasks) {
-    return std::any_of(tasks.begin(), tasks.end(), [](const Task& t) { return t.item == ITEM_SCORE; });
+    return std::any_of(tasks.begin(), tasks.end(), [](const Task& t) { return t.item == task_item::SCORE; });
 }
 
 std::string colourPicture(CellColor color) {
@@ -150,17 +150,17 @@ std::string colourPicture(CellColor color) {
 }
 
 std::string taskPicture(int item) {
-    if (item >= ITEM_FIRST_COLOUR && item < ITEM_FIRST_COLOUR + 6) return COLOUR_PICTURES[size_t(item - ITEM_FIRST_COLOUR)];
-    if (item >= ITEM_FIRST_GIFT && item <= ITEM_LAST_GIFT) return GIFT_PICTURES[size_t(item - ITEM_FIRST_GIFT)];
-    if (item >= ITEM_FIRST_ZAC && item <= ITEM_LAST_ZAC) return "zac_cell.png";
+    if (item >= task_item::FIRST_COLOUR && item < task_item::FIRST_COLOUR + 6) return COLOUR_PICTURES[size_t(item - task_item::FIRST_COLOUR)];
+    if (item >= task_item::FIRST_GIFT && item <= task_item::LAST_GIFT) return GIFT_PICTURES[size_t(item - task_item::FIRST_GIFT)];
+    if (item >= task_item::FIRST_ZAC && item <= task_item::LAST_ZAC) return "zac_cell.png";
     switch (item) {
-    case ITEM_SCORE: return GRADE_STAR_PICTURE;
-    case ITEM_KEY: return KEY_PICTURE;
-    case ITEM_ICE: return "star_ice.png";
-    case ITEM_OVERLAY: return "star_ice2.png";
-    case ITEM_UNCOUNTED: return "star_pink.png";
-    case ITEM_SPECIAL: return "task_special.png";
-    case ITEM_TAP: return "tap_on.png";
+    case task_item::SCORE: return GRADE_STAR_PICTURE;
+    case task_item::KEY: return KEY_PICTURE;
+    case task_item::ICE: return "star_ice.png";
+    case task_item::OVERLAY: return "star_ice2.png";
+    case task_item::UNCOUNTED: return "star_pink.png";
+    case task_item::SPECIAL: return "task_special.png";
+    case task_item::TAP: return "tap_on.png";
     default: return "";
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/level_end.h"
+#include "model/task_item.h"
 #include "model/types.h"
 #include "model/daily_level.h"
 
@@ -117,20 +118,7 @@ ComboBanner comboBanner(int combo, bool bitSet);
 // --- tasks ----------------------------------------------------------------------
 
 inline constexpr int TASK_SLOTS = 4;
-// Task items (the board's tile codes).
-inline constexpr int ITEM_SCORE = 1;
-inline constexpr int ITEM_FIRST_COLOUR = 3;
-inline constexpr int ITEM_KEY = 9;
-inline constexpr int ITEM_ICE = 11;
-inline constexpr int ITEM_OVERLAY = 12;
-inline constexpr int ITEM_FIRST_GIFT = 13;
-inline constexpr int ITEM_LAST_GIFT = 18;
-// Shown like the pink task but never counted by the display.
-inline constexpr int ITEM_UNCOUNTED = 19;
-inline constexpr int ITEM_SPECIAL = 23;
-inline constexpr int ITEM_TAP = 24;
-inline constexpr int ITEM_FIRST_ZAC = 96;
-inline constexpr int ITEM_LAST_ZAC = 98;
+// Task items: model/task_item.h.
 
 struct Task {
     int item = 0;
