@@ -3,7 +3,10 @@
 #include <cstdlib>
 
 #include "engine/app/message_box.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/texture.h"
 #include "profile/user_data.h"
 #include "shell/res_string.h"
 
@@ -69,7 +72,15 @@ Language getLanguage() {
     return *s_language;
 }
 
-void setLanguage(Language language) { s_language = language; }
+void setLanguage(Language language) {
+    s_language = language;
+    // English pictures are the data folders' own; another language's are
+    // found first in its folder of the same name, and what is loaded already
+    // is read again from there.
+    engine::FileUtils::getInstance().setVariantFolder(language == Language::English ? "" : getLanguageCode(language));
+    engine::TextureCache::getInstance().removeTexturesFoundElsewhere();
+    engine::SpriteFrameCache::getInstance().reloadSheetsFoundElsewhere();
+}
 
 void chooseLanguageAtLaunch(const std::string& commandLine) {
     std::optional<Language> stored = parseLanguageCode(UserData::getInstance()->getLanguageChoice());

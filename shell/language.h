@@ -1,6 +1,8 @@
 #pragma once
-// The language of every text the player reads: English or Simplified
-// Chinese. It is chosen once at launch, in this order: the command line's
+// The language of every text the player reads, in the strings table and in
+// pictures: English or Simplified Chinese. Chinese pictures are found first
+// in the data folders' "zh/" (drawn there by tools/art). It is chosen at
+// launch, in this order: the command line's
 // `--lang` for the run, the player's choice stored in the profile, the
 // system's locale (Chinese for a "zh" locale, English for any other). The
 // player changes it in the pause popup and on the map's settings; that
@@ -28,7 +30,8 @@ Language chooseLanguage(std::optional<Language> commandLine, std::optional<Langu
 
 // The language shown now; until launch sets it, the system's.
 Language getLanguage();
-// Shows `language` from now on, for this run only.
+// Shows `language` from now on, for this run only: texts, and pictures
+// loaded from now on (a scene takes the set of the language it is built in).
 void setLanguage(Language language);
 // The launch's choice: `commandLine` is the `--lang` code (empty: none).
 void chooseLanguageAtLaunch(const std::string& commandLine);

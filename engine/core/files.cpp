@@ -47,6 +47,10 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     }
     if (name.front() == '/') return fs::is_regular_file(name, ec) ? name : std::string();
     for (const auto& folder : _paths) {
+        if (!_variant.empty()) {
+            fs::path own = fs::path(folder) / _variant / name;
+            if (fs::is_regular_file(own, ec)) return own.string();
+        }
         fs::path p = fs::path(folder) / name;
         if (fs::is_regular_file(p, ec)) return p.string();
     }

@@ -15,13 +15,19 @@ public:
     void setSearchPaths(std::vector<std::string> paths);
     void addSearchPathFront(const std::string& path);
     const std::vector<std::string>& getSearchPaths() const { return _paths; }
+    // A sub-folder of every search folder looked at before the folder itself
+    // (a language's own pictures: "zh/ui/game_title.png" over
+    // "ui/game_title.png"); empty: none.
+    void setVariantFolder(const std::string& folder) { _variant = folder; }
+    const std::string& getVariantFolder() const { return _variant; }
 
     // Whether a name that a data file gives stays inside the data folders:
     // relative, without a ".." part. Readers refuse the others (a respath
     // entry "../../etc/passwd" or "/etc/passwd").
     static bool isDataName(const std::string& name);
-    // The full path of the first folder that has the file, or empty. A name
-    // with a ".." part is never followed (said once).
+    // The full path of the first folder that has the file (in its variant
+    // folder first), or empty. A name with a ".." part is never followed
+    // (said once).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
     // The whole file, or nullopt when it is missing or unreadable. A file
@@ -34,6 +40,7 @@ public:
 
 private:
     std::vector<std::string> _paths;
+    std::string _variant;
 };
 
 // Reads a file outside the search path. Nullopt, with the reason in

@@ -1,5 +1,7 @@
 #include "engine/render/sprite_frame.h"
 
+#include <algorithm>
+
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/plist.h"
@@ -119,6 +121,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         if (!fitsTexture(f, *texture)) return bad("frame \"" + f.name + "\" lies outside " + picture);
 
     removeSpriteFramesFromFile(plist);
+    _sourceOfSheet[plist] = {FileUtils::getInstance().fullPathForFilename(plist), textureFile};
     std::vector<std::string>& names = _framesOfSheet[plist];
     for (const ParsedFrame& f : parsed) {
         addSpriteFrame(SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.sourceSize), f.name);
@@ -126,6 +129,17 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         names.push_back(f.name);
     }
     return true;
+}
+
+void SpriteFrameCache::reloadSheetsFoundElsewhere() {
+    const FileUtils& files = FileUtils::getInstance();
+    std::vector<std::pair<std::string, std::string>> moved;
+    for (const auto& [plist, source] : _sourceOfSheet)
+        if (_framesOfSheet.count(plist) && files.fullPathForFilename(plist) != source.foundAt)
+            moved.emplace_back(plist, source.textureFile);
+    // In name order, so that a frame two sheets share ends up the same way each run.
+    std::sort(moved.begin(), moved.end());
+    for (const auto& [plist, textureFile] : moved) addSpriteFramesWithFile(plist, textureFile);
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
@@ -189,6 +203,7 @@ void SpriteFrameCache::removeSpriteFrames() {
     _frames.clear();
     _framesOfSheet.clear();
     _sheetOfFrame.clear();
+    _sourceOfSheet.clear();
 }
 
 }  // namespace engine

@@ -66,9 +66,21 @@ public:
     // Drops the frames that nothing else holds.
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();
+    // Reads again every loaded sheet that the search path now finds
+    // elsewhere (a variant folder set or cleared): its frames are replaced by
+    // those found now. Sprites showing the old frames keep them.
+    void reloadSheetsFoundElsewhere();
     size_t getSpriteFrameCount() const { return _frames.size(); }
 
 private:
+    // Where a loaded sheet was found, and the picture it was loaded with
+    // when one was given.
+    struct SheetSource {
+        std::string foundAt;
+        std::string textureFile;
+    };
+    std::unordered_map<std::string, SheetSource> _sourceOfSheet;
+
     std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;
     std::unordered_map<std::string, std::vector<std::string>> _framesOfSheet;
     std::unordered_map<std::string, std::string> _sheetOfFrame;  // the sheet a frame now comes from

@@ -92,7 +92,7 @@ void Texture2D::decodePending() const {
     if (!_pendingFile) return;
     Image image;
     std::string error;
-    bool decoded = loadImage(_path, image, &error) && const_cast<Texture2D*>(this)->adoptDecoded(image);
+    bool decoded = loadImage(getFileToRead(), image, &error) && const_cast<Texture2D*>(this)->adoptDecoded(image);
     const_cast<Texture2D*>(this)->finishDecoding(decoded, error);
 }
 
@@ -121,7 +121,7 @@ void Texture2D::decodeTogether(const std::vector<RefPtr<Texture2D>>& textures) {
     };
     std::vector<Job> jobs(pending.size());
     for (size_t i = 0; i < pending.size(); ++i) {
-        jobs[i].bytes = FileUtils::getInstance().getStringFromFile(pending[i]->_path);
+        jobs[i].bytes = FileUtils::getInstance().getStringFromFile(pending[i]->getFileToRead());
         if (!jobs[i].bytes) jobs[i].error = "file not found: " + pending[i]->_path;
     }
     std::atomic<size_t> next{0};
@@ -274,6 +274,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     texture->_pendingFile = true;
     texture->_fileBacked = true;
     texture->setPath(file);
+    texture->_foundAt = FileUtils::getInstance().fullPathForFilename(file);
     _textures[file] = texture;
     return texture;
 }
@@ -284,6 +285,15 @@ Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
 }
 
 void TextureCache::removeTextureForKey(const std::string& file) { _textures.erase(file); }
+
+void TextureCache::removeTexturesFoundElsewhere() {
+    const FileUtils& files = FileUtils::getInstance();
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        const Texture2D& texture = *it->second;
+        if (texture._fileBacked && files.fullPathForFilename(it->first) != texture._foundAt) it = _textures.erase(it);
+        else ++it;
+    }
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {

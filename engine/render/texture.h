@@ -94,6 +94,10 @@ private:
     bool _fileBacked = false;           // made from the picture file _path
     int _width = 0, _height = 0;
     std::string _path;
+    // Where _path was found when the texture was made: it is read from
+    // there again, whatever the search path finds for _path later.
+    std::string _foundAt;
+    const std::string& getFileToRead() const { return _foundAt.empty() ? _path : _foundAt; }
     unsigned _glName = 0;
     unsigned _glContext = 0;  // the context generation _glName belongs to
     unsigned _uploadSerial = 0;
@@ -118,6 +122,10 @@ public:
     void removeTextureForKey(const std::string& file);
     // Drops the textures that nothing else holds.
     void removeUnusedTextures();
+    // Drops the textures whose file the search path now finds elsewhere (a
+    // variant folder set or cleared), so that the next addImage reads the
+    // file found now.
+    void removeTexturesFoundElsewhere();
     void removeAllTextures();
     size_t getTextureCount() const { return _textures.size(); }
 

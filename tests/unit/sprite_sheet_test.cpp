@@ -40,6 +40,7 @@ protected:
     }
     void TearDown() override {
         setLogSink(nullptr);
+        FileUtils::getInstance().setVariantFolder("");
         SpriteFrameCache::getInstance().removeSpriteFrames();
         TextureCache::getInstance().removeAllTextures();
         AutoreleasePool::getInstance().drain();
@@ -346,4 +347,36 @@ TEST_F(SpriteSheetTest, PicturesDecodedTogetherMatchThoseDecodedAloneAndABadOneI
     Texture2D::TexelRect all{0, 0, 64, 64};
     Texture2D::TexelRect a = together[2]->opaqueCore(all), b = alone->opaqueCore(all);
     EXPECT_EQ(std::tie(a.x0, a.y0, a.x1, a.y1), std::tie(b.x0, b.y0, b.x1, b.y1));
+
+TEST_F(SpriteSheetTest, AVariantFolderIsLookedAtFirstAndWhatWasLoadedIsReadAgainFromIt) {
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    FileUtils& files = FileUtils::getInstance();
+    std::filesystem::create_directories(_dir / "zh");
+    std::filesystem::copy_file(TIDEPOOL_TEST_DATA_DIR "/render/tile.png", _dir / "zh" / "tile.png");
+    write("words.plist", sheetWith(frame("word.png", "{{0,0},{8,8}}"), GOOD_META));
+    write("zh/words.plist", sheetWith(frame("word.png", "{{0,0},{12,6}}"), GOOD_META));
+    write("plain.plist", sheetWith(frame("plain.png", "{{0,0},{4,4}}"), GOOD_META));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("words.plist"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("plain.plist"));
+    Texture2D* tile = TextureCache::getInstance().addImage("tile.png");
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->getPixelsWide(), 32);
+    RefPtr<Sprite> before(Sprite::createWithSpriteFrameName("word.png"));
+    SpriteFrame* plain = cache.getSpriteFrameByName("plain.png");
+
+    files.setVariantFolder("zh");
+    EXPECT_EQ(files.fullPathForFilename("words.plist"), (_dir / "zh" / "words.plist").string());
+    // A file without its own in the variant folder is the folder's.
+    EXPECT_EQ(files.fullPathForFilename("plain.plist"), (_dir / "plain.plist").string());
+    TextureCache::getInstance().removeTexturesFoundElsewhere();
+    cache.reloadSheetsFoundElsewhere();
+    EXPECT_EQ(cache.getSpriteFrameByName("word.png")->getRect(), Rect(0, 0, 12, 6));
+    EXPECT_EQ(cache.getSpriteFrameByName("plain.png"), plain) << "a sheet found where it was is not read again";
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("tile.png"), nullptr);
+    // What a sprite shows already stays as it was.
+    EXPECT_EQ(before->getSpriteFrame()->getRect(), Rect(0, 0, 8, 8));
+
+    files.setVariantFolder("");
+    cache.reloadSheetsFoundElsewhere();
+    EXPECT_EQ(cache.getSpriteFrameByName("word.png")->getRect(), Rect(0, 0, 8, 8));
 }

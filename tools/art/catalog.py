@@ -8,6 +8,7 @@ import json
 
 import canvas
 import pack
+import words
 
 # Sheets in load order; "respath.json" lists them for the game to preload.
 SHEETS = ["sheets/pieces", "sheets/board", "sheets/effects", "sheets/ui", "sheets/map", "sheets/hud"]
@@ -80,14 +81,61 @@ def collect():
 
 
 def render_all():
-    reg = collect()
+    """Every output: the English set, and under data/<code>/ each other
+    language's pictures that differ from the English ones (a sheet holding
+    one of them whole, so that the game finds a complete sheet there)."""
+    words.set_language(words.ENGLISH)
+    english = collect()
+    out = _outputs(english)
+    for code in words.OTHER_LANGUAGES:
+        words.set_language(code)
+        try:
+            out.update(_language_set(english, collect(), code))
+        finally:
+            words.set_language(words.ENGLISH)
+    return out
+
+
+def _outputs(reg):
     out = dict(reg.files)
-    for sheet in list(reg.sheets.values()) + list(reg.extra.values()):
+    for sheet in _all_sheets(reg).values():
         if not sheet.frames:
             continue
-        tex, plist = sheet.build()
-        out[sheet.name + ".png"] = canvas.png_bytes(tex)
-        out[sheet.name + ".plist"] = plist
+        out.update(_sheet_files(sheet))
     out["respath.json"] = json.dumps(
         {"path": [s.name for s in reg.sheets.values() if s.frames]}, indent=2) + "\n"
+    return out
+
+
+def _all_sheets(reg):
+    return {**{s.name: s for s in reg.sheets.values()}, **{s.name: s for s in reg.extra.values()}}
+
+
+def _sheet_files(sheet, folder=""):
+    tex, plist = sheet.build()
+    return {folder + sheet.name + ".png": canvas.png_bytes(tex), folder + sheet.name + ".plist": plist}
+
+
+def _same_picture(a, b):
+    return a.size == b.size and a.mode == b.mode and a.tobytes() == b.tobytes()
+
+
+def worded(english, other):
+    """The files and sheets whose drawing in `other` differs from English:
+    ({path: data}, [sheet names])."""
+    files = {path: data for path, data in other.files.items() if english.files.get(path) != data}
+    base = _all_sheets(english)
+    sheets = []
+    for name, sheet in _all_sheets(other).items():
+        frames = base[name].frames
+        if any(f not in frames or not _same_picture(img, frames[f]) for f, img in sheet.frames.items()):
+            sheets.append(name)
+    return files, sheets
+
+
+def _language_set(english, other, code):
+    files, sheets = worded(english, other)
+    out = {code + "/" + path: data for path, data in files.items()}
+    for name in sheets:
+        out.update(_sheet_files(_all_sheets(other)[name], code + "/"))
     return out

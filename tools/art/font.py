@@ -4,12 +4,23 @@ lit strokes, the same on titles, banners, labels and every number font.
 Glyphs are centre lines on a grid 6 units high (0 at the top, 6 on the base
 line), stroked thick with round ends. Only capitals, digits and the few
 signs the game shows are defined.
+
+Every text goes through `words.say`, which answers it in the language being
+drawn. Chinese is written in WenQuanYi Micro Hei (Debian's
+fonts-wqy-microhei, as the game ships it), inked and lit like the strokes.
 """
 import math
 
 import cairo
 
 import style as S
+import words
+
+CJK_FACE = "WenQuanYi Micro Hei"
+# The Chinese font's size for a text `height` tall, and where its base line
+# falls: its characters fill about the same box as the strokes' capitals.
+CJK_SIZE = 1.12
+CJK_BASE = 0.9
 
 
 def _arc(cx, cy, rx, ry, a0, a1, n=14):
@@ -89,7 +100,31 @@ def glyph(ch):
     return G["?"]
 
 
+def _is_lettering(text):
+    """Whether the game's strokes can write text (else the Chinese font does)."""
+    return all(ch in G or ch.upper() in G for ch in text)
+
+
+_scratch = None
+
+
+def _cjk_context(ctx, height):
+    ctx.select_font_face(CJK_FACE, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    ctx.set_font_size(height * CJK_SIZE)
+
+
+def _cjk_width(text, height):
+    global _scratch
+    if _scratch is None:
+        _scratch = cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, 1, 1))
+    _cjk_context(_scratch, height)
+    return _scratch.text_extents(text).x_advance
+
+
 def measure(text, height, thick=THICK):
+    text = words.say(text)
+    if not _is_lettering(text):
+        return _cjk_width(text, height)
     u = height / (6 + thick)
     w = 0.0
     for i, ch in enumerate(text):
@@ -116,7 +151,10 @@ def draw(ctx, text, x, y, height, colour, align="left", ink=None, outline=None,
     """Draws text with its cap top at y (picture space, y down); align
     "left", "centre" or "right" about x. `height` counts the stroke, so the
     letters fill [y, y + height] exactly."""
+    text = words.say(text)
     ink = ink or S.INK
+    if not _is_lettering(text):
+        return _draw_cjk(ctx, text, x, y, height, colour, align, ink, outline, gloss, shadow, italic)
     u = height / (6 + thick)
     w = measure(text, height, thick)
     if align == "centre":
@@ -154,6 +192,41 @@ def draw(ctx, text, x, y, height, colour, align="left", ink=None, outline=None,
         ctx.set_line_width(line_w * 0.28)
         S.set_colour(ctx, (1, 1, 1, 0.55))
         ctx.stroke()
+    ctx.restore()
+    return w
+
+
+def _draw_cjk(ctx, text, x, y, height, colour, align, ink, outline, gloss, shadow, italic):
+    """Chinese in the strokes' look: a shadow, an ink outline, a lit fill."""
+    w = _cjk_width(text, height)
+    if align == "centre":
+        x -= w / 2
+    elif align == "right":
+        x -= w
+    ol = outline if outline is not None else max(1.0, height * 0.07)
+    base = y + height * CJK_BASE
+    ctx.save()
+    if italic:
+        ctx.transform(cairo.Matrix(1, 0, -italic, 1, italic * (y + height / 2), 0))
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    _cjk_context(ctx, height)
+    if shadow:
+        ctx.new_path()
+        ctx.move_to(x + ol * 0.4, base + ol * 0.9)
+        ctx.text_path(text)
+        ctx.set_line_width(2 * ol + height * 0.06)
+        S.set_colour(ctx, S.with_alpha(S.INK, 0.35))
+        ctx.stroke_preserve()
+        ctx.fill()
+    ctx.new_path()
+    ctx.move_to(x, base)
+    ctx.text_path(text)
+    ctx.set_line_width(2 * ol + height * 0.06)
+    S.set_colour(ctx, ink)
+    ctx.stroke_preserve()
+    ctx.set_source(S.linear(0, y, 0, y + height, [(0, S.lighter(colour, 0.5)), (0.45, colour),
+                                                  (1, S.darker(colour, 0.3))]))
+    ctx.fill()
     ctx.restore()
     return w
 
