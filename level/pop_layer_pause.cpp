@@ -3,10 +3,12 @@
 #include "model/game_map.h"
 #include "engine/core/director.h"
 #include "engine/core/dispatcher.h"
+#include "engine/ui/text.h"
 #include "popups/pop_layer_enter.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 #include "shell/game_load_scene.h"
+#include "shell/language.h"
 #include "ui/screen_helpers.h"
 
 using namespace engine;
@@ -29,6 +31,8 @@ bool PopLayerPause::init() {
     registerButton("Button_zhucaidananniu", [this](Ref* s, Widget::TouchEventType t) { menuCallbackHome(s, t); });
     registerButton("Button_yinyueanniu", [this](Ref* s, Widget::TouchEventType t) { menuCallbackMusic(s, t); });
     registerButton("Button_yinxiaoanniu", [this](Ref* s, Widget::TouchEventType t) { menuCallbackSound(s, t); });
+    registerButton(LANGUAGE_BUTTON, [this](Ref* s, Widget::TouchEventType t) { menuCallbackLanguage(s, t); });
+    if (auto* name = dynamic_cast<Text*>(widget(LANGUAGE_TEXT))) name->setString(getLanguageSwitchText());
     showSwitches();
     return true;
 }
@@ -53,6 +57,17 @@ void PopLayerPause::menuCallbackSound(Ref*, Widget::TouchEventType type) {
     audio->playEffect(Audio::EFFECT_BUTTON);
     audio->setEffectOnOff(!audio->isEffectOn());
     showSwitches();
+}
+
+void PopLayerPause::menuCallbackLanguage(Ref*, Widget::TouchEventType type) {
+    if (type != Widget::TouchEventType::Ended) return;
+    Audio::getInstance()->playEffect(Audio::EFFECT_BUTTON);
+    if (isClosing() || !getParent()) return;
+    setPlayerLanguage(getOtherLanguage(getLanguage()));
+    // The popup in the new language takes this one's place; the level stays
+    // paused under it.
+    if (PopLayerPause* again = PopLayerPause::create()) getParent()->addChild(again, getLocalZOrder());
+    removeFromParent();
 }
 
 void PopLayerPause::menuCallbackRePlay(Ref*, Widget::TouchEventType type) {

@@ -1,6 +1,6 @@
 #pragma once
 // The pause popup: music and sound-effect switches, replay (through the
-// level entry popup) and home (back to the world map). Closing it resumes a
+// level entry popup), home (back to the world map) and the language. Closing it resumes a
 // timed level's countdown.
 #include "ui/pop_base_layer.h"
 
@@ -11,6 +11,8 @@ public:
     static constexpr int Z_ENTER_POPUP = 3;
     static constexpr int ENTER_MODE_REPLAY = 0;
     static constexpr float HOME_FADE = 1.2f;
+    static constexpr const char* LANGUAGE_BUTTON = "Button_yuyan";
+    static constexpr const char* LANGUAGE_TEXT = "Text_yuyan";
 
     static PopLayerPause* create();
     bool init() override;
@@ -19,6 +21,9 @@ public:
     void menuCallbackHome(engine::Ref* sender, engine::Widget::TouchEventType type);
     void menuCallbackMusic(engine::Ref* sender, engine::Widget::TouchEventType type);
     void menuCallbackSound(engine::Ref* sender, engine::Widget::TouchEventType type);
+    // Switches to the other language, stored for good, and shows this popup
+    // again in it.
+    void menuCallbackLanguage(engine::Ref* sender, engine::Widget::TouchEventType type);
     void beforeRemove() override;
 
 protected:

@@ -8,11 +8,13 @@
 #include "engine/core/ease.h"
 #include "engine/core/log.h"
 #include "map/daily_challenge_door.h"
+#include "map/level_scene.h"
 #include "map/map_popups.h"
 #include "map/map_rules.h"
 #include "profile/m_time.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
+#include "shell/language.h"
 #include "shell/sdk_func.h"
 
 namespace {
@@ -28,6 +30,8 @@ constexpr const char* SOUND_OFF_ICON = "enter_sound_off.png";
 // much longer to get there.
 constexpr float SET_ITEM_STEP = 70;
 constexpr float SET_ITEM_STEP_TIME = 0.1f;
+// The map in the new language fades in over the old.
+constexpr float LANGUAGE_FADE = 0.3f;
 // The game state told to the Java side when the player leaves from the map.
 constexpr int GAME_STATE_MAP_EXIT = 2;
 constexpr int HELP_PAGE = 0;
@@ -143,7 +147,8 @@ void LevelMenuLayer::initSetMenu() {
     std::vector<Item> items = {{"enter_exit_btn.png", SET_EXIT},
                                {_soundIcon.c_str(), SET_SOUND},
                                {"enter_help.png", SET_HELP},
-                               {"enter_about.png", SET_ABOUT}};
+                               {"enter_about.png", SET_ABOUT},
+                               {"enter_language.png", SET_LANGUAGE}};
     if (SDKFunc::IsShowMoreGame()) items.push_back({"enter_more.png", SET_MORE});
     for (size_t k = 0; k < items.size(); ++k) {
         engine::Button* item = initSetMenuItem(items[k].icon, items[k].type, items[k].type == SET_SOUND);
@@ -217,8 +222,16 @@ void LevelMenuLayer::menuSetCallback(engine::Ref*, int type) {
                 map_popups::openHelpPage(ABOUT_PAGE);
             break;
         case SET_MORE: SDKFunc::moreGame(); break;
+        case SET_LANGUAGE: switchLanguage(); break;
         default: break;
     }
+}
+
+void LevelMenuLayer::switchLanguage() {
+    setPlayerLanguage(getOtherLanguage(getLanguage()));
+    // The map is built again, so that all of it speaks the new language.
+    if (LevelScene* map = LevelScene::create())
+        engine::Director::getInstance().replaceSceneWithFade(map, LANGUAGE_FADE);
 }
 
 void LevelMenuLayer::soundBtn(bool on) {

@@ -30,7 +30,7 @@ public:
     static constexpr const char* EVENT_UPDATE_BAG_ITEM = "event_update_bag_item";
 
     // What each settings item does.
-    enum SetItem { SET_EXIT = 1, SET_SOUND = 2, SET_HELP = 3, SET_ABOUT = 4, SET_MORE = 5 };
+    enum SetItem { SET_EXIT = 1, SET_SOUND = 2, SET_HELP = 3, SET_ABOUT = 4, SET_MORE = 5, SET_LANGUAGE = 6 };
 
     static LevelMenuLayer* createIt(int mode);
     bool init(int mode);
@@ -38,6 +38,8 @@ public:
     void buttonCallback(engine::Ref* sender, engine::Widget::TouchEventType type) override;
     void menuSetCallback(engine::Ref* sender, int type);
     void soundBtn(bool on);
+    // The other language, stored for good, and the map built again in it.
+    void switchLanguage();
     // Opens or closes the settings menu; nothing while it is moving.
     void setMenuAct();
     void initSetMenu();

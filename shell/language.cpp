@@ -22,6 +22,8 @@ constexpr const char* BOX_PANEL = "ui_panel_small.png";
 constexpr const char* BOX_BUTTON = "ui_btn_blue_normal.png";
 constexpr const char* BOX_FONT = "Marker Felt";
 constexpr const char* BOX_OK_STRING = "msg_ok";
+// The language button's word, in the language shown: the other one's name.
+constexpr const char* LANGUAGE_SWITCH_STRING = "language_switch";
 constexpr engine::Color4B INK{27, 42, 74, 255};
 constexpr engine::Color4B BUTTON_WORD{255, 255, 255, 255};
 
@@ -94,6 +96,8 @@ void setPlayerLanguage(Language language) {
     setLanguage(language);
     showMessageBoxesInTheGamesLook();
 }
+
+std::string getLanguageSwitchText() { return ResString::getInstance()->get(LANGUAGE_SWITCH_STRING); }
 
 Language getOtherLanguage(Language language) {
     return language == Language::Chinese ? Language::English : Language::Chinese;

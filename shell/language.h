@@ -39,3 +39,6 @@ void chooseLanguageAtLaunch(const std::string& commandLine);
 void setPlayerLanguage(Language language);
 // The other language (what a language button switches to).
 Language getOtherLanguage(Language language);
+// What a language button says: the name of the language it switches to, in
+// that language.
+std::string getLanguageSwitchText();

@@ -333,6 +333,17 @@ def glyph_icon(kind):
                 S.outline(ctx, 4, S.rgb("#ff5a5a"))
         elif kind == "help":
             font.draw(ctx, "?", cx, cy - 13, 26, S.WHITE, align="centre")
+        elif kind == "language":
+            # A globe: its rim, the equator and a meridian.
+            ink(lambda: ctx.arc(cx, cy, 13, 0, 2 * math.pi), 3)
+            ink(lambda: (ctx.move_to(cx - 13, cy), ctx.line_to(cx + 13, cy)), 2.5)
+            def meridian():
+                ctx.save()
+                ctx.translate(cx, cy)
+                ctx.scale(0.45, 1)
+                ctx.arc(0, 0, 13, 0, 2 * math.pi)
+                ctx.restore()
+            ink(meridian, 2.5)
         elif kind == "about":
             font.draw(ctx, "I", cx, cy - 9, 22, S.WHITE, align="centre")
             ctx.new_path()
@@ -796,7 +807,8 @@ def register(reg):
     ui("enter_btn_bg.png", round_button(None, S.rgb("#3a9cff")))
     for name, kind in (("enter_exit_btn.png", "exit"), ("enter_sound_on.png", "sound_on"),
                        ("enter_sound_off.png", "sound_off"), ("enter_help.png", "help"),
-                       ("enter_about.png", "about"), ("enter_more.png", "more")):
+                       ("enter_about.png", "about"), ("enter_more.png", "more"),
+                       ("enter_language.png", "language")):
         ui(name, canvas.draw(40, 40, glyph_icon(kind)))
     ui("baoxiang.png", chest(False))
     ui("baoxiang_kai.png", chest(True))
