@@ -46,6 +46,7 @@ void Text::setFontSize(float size) {
 }
 
 void Text::setTextAreaSize(const Size& size) {
+    _area = size;
     _label->setDimensions(size.width, size.height);
     fitLabel();
 }

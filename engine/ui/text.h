@@ -28,6 +28,7 @@ public:
     const Color4B& getTextColor() const { return _label->getTextColor(); }
     // A zero box sizes the label to its text.
     void setTextAreaSize(const Size& size);
+    const Size& getTextAreaSize() const { return _area; }
     void setTextHorizontalAlignment(TextHAlignment alignment);
     void setTextVerticalAlignment(TextVAlignment alignment);
 
@@ -40,6 +41,7 @@ protected:
 private:
     void fitLabel();
     RefPtr<Label> _label;  // drawn in the widget's place, not a child
+    Size _area;
 };
 
 }  // namespace engine

@@ -13,7 +13,8 @@ popup at rest, and composes them into one labelled PNG.
 OUT defaults to build/contact_sheet.png. Every "missing resource: NAME" line
 a session reported is printed and written at the foot of the sheet; the exit
 status is 1 when a session failed or a resource was missing that the
-manifest check does not list as optional.
+manifest check does not list as optional. The screens, popups and tutorials are shown in
+each language (`--lang en`, `--lang zh`).
 """
 import argparse
 import json
@@ -274,6 +275,33 @@ tap 166 760
 wait 1.5
 screenshot shop.png
 """),
+    "help": (["--map"], None, """
+wait 1.2
+press Button_qipao8
+wait 1.0
+press set_item_3
+wait 1.2
+screenshot help_page.png
+"""),
+    # Coins short: a prop of the level out of stock, then the entry popup's hammer.
+    "messages": (["--level", "1"], level(plain_rows(), 20, 5), """
+wait 1.6
+tap 240 60
+until event_task_done 8
+set coin i 100
+press CheckBox_daoju3
+wait 0.6
+screenshot prop_short.png
+press MessageBoxOK
+wait 0.3
+press Button_zanting
+wait 0.5
+press Button_chongkaianniu
+wait 1.2
+press Button_1_1
+wait 0.6
+screenshot coins_short.png
+"""),
 }
 
 
@@ -448,6 +476,9 @@ SCREENS = [
     ("shop.png", "shop (lives page)"),
     ("task_popup.png", "task popup at level start"),
     ("pause_popup.png", "pause popup"),
+    ("help_page.png", "help page"),
+    ("prop_short.png", "a prop out of stock, coins short"),
+    ("coins_short.png", "entry popup, coins short"),
     ("victory.png", "victory screen"),
     ("defeat.png", "defeat screen"),
     ("unlock_popup.png", "unlock popup after a win"),
@@ -463,7 +494,12 @@ SCREENS = [
 ]
 
 
-def run_sessions(binary, work):
+# The languages the sheet shows the screens in; the first one's sessions
+# give the pieces, the map and the levels.
+LANGUAGES = [("en", "English"), ("zh", "Chinese")]
+
+
+def run_sessions(binary, work, language="en"):
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", TZ="UTC")
     running = {}
     for name, session in SESSIONS.items():
@@ -481,7 +517,7 @@ def run_sessions(binary, work):
             f.write(script.lstrip())
         command = [binary, "--headless", "--seed", str(SEED), "--clock", str(CLOCK),
                    "--profile", "profile.db", "--data", "data", "--script", "script.txt",
-                   "--events", "events.log"] + options
+                   "--events", "events.log", "--lang", language] + options
         err = open(os.path.join(folder, "stderr"), "w")
         running[name] = (subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                           stderr=err), err)
@@ -608,10 +644,13 @@ def draw_screens(sheet, draw, work, top, width, title="Screens and popups at res
 
 def compose(work, out, failed, missing):
     width = MARGIN + 6 * (SCREEN_W // 2 + MARGIN)
-    board = shot(work, "pieces.png") or placeholder((SCREEN_W, SCREEN_H), "pieces board not taken")
+    board = (shot(os.path.join(work, LANGUAGES[0][0]), "pieces.png") or
+             placeholder((SCREEN_W, SCREEN_H), "pieces board not taken"))
     screen_h = SCREEN_H // 2 + 30
-    height = (40 + 52 + len(PIECE_ROWS) * (TILE + 4) + 60 + (screen_rows(width, SCREENS) + 1) * screen_h + 34 +
-              sum(screen_rows(width, screens) * screen_h + 44 for screens in (GUIDE_SCREENS, MAP_SCREENS, LEVEL_SCREENS)) +
+    in_each_language = (screen_rows(width, SCREENS) * screen_h + 44 +
+                        screen_rows(width, GUIDE_SCREENS) * screen_h + 44) * len(LANGUAGES)
+    height = (40 + 52 + len(PIECE_ROWS) * (TILE + 4) + 60 + screen_h + in_each_language +
+              sum(screen_rows(width, screens) * screen_h + 44 for screens in (MAP_SCREENS, LEVEL_SCREENS)) +
               60 + 20 * (len(missing) + len(failed) + 2))
     sheet = Image.new("RGB", (width, height), BG)
     draw = ImageDraw.Draw(sheet)
@@ -621,8 +660,11 @@ def compose(work, out, failed, missing):
     sheet.paste(board.resize((240, 400), Image.LANCZOS), (width - 240 - MARGIN, 52 + 34))
     draw.text((width - 240 - MARGIN, 52 + 14), "the pieces board", font=font(13), fill=INK)
     y = max(y, 52 + 34 + 400 + 20)
-    y = draw_screens(sheet, draw, work, y, width) + 10
-    y = draw_screens(sheet, draw, work, y, width, "Tutorials, step by step", GUIDE_SCREENS) + 10
+    for code, name in LANGUAGES:
+        folder = os.path.join(work, code)
+        y = draw_screens(sheet, draw, folder, y, width, "Screens and popups at rest, in %s" % name) + 10
+        y = draw_screens(sheet, draw, folder, y, width, "Tutorials, step by step, in %s" % name, GUIDE_SCREENS) + 10
+    work = os.path.join(work, LANGUAGES[0][0])
     y = draw_screens(sheet, draw, work, y, width, "The sea map, start to end", MAP_SCREENS) + 10
     y = draw_screens(sheet, draw, work, y, width, "Shipped levels: each mode and element", LEVEL_SCREENS) + 10
     needed = [m for m in missing if m not in OPTIONAL]
@@ -650,7 +692,12 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
     try:
-        failed, missing = run_sessions(os.path.abspath(args.binary), work)
+        failed, missing = [], set()
+        for code, _ in LANGUAGES:
+            some_failed, some_missing = run_sessions(os.path.abspath(args.binary), os.path.join(work, code), code)
+            failed += ["%s: %s" % (code, f) for f in some_failed]
+            missing.update(some_missing)
+        missing = sorted(missing)
         os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
         compose(work, args.out, failed, missing)
     finally:
