@@ -347,6 +347,7 @@ TEST_F(SpriteSheetTest, PicturesDecodedTogetherMatchThoseDecodedAloneAndABadOneI
     Texture2D::TexelRect all{0, 0, 64, 64};
     Texture2D::TexelRect a = together[2]->opaqueCore(all), b = alone->opaqueCore(all);
     EXPECT_EQ(std::tie(a.x0, a.y0, a.x1, a.y1), std::tie(b.x0, b.y0, b.x1, b.y1));
+}
 
 TEST_F(SpriteSheetTest, AVariantFolderIsLookedAtFirstAndWhatWasLoadedIsReadAgainFromIt) {
     SpriteFrameCache& cache = SpriteFrameCache::getInstance();
