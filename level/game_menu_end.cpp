@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/sprite.h"
 #include "level/game_menu_layer.h"
+#include "profile/level_map_data.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
 
@@ -109,7 +110,7 @@ void GameMenuLayer::onEventCombo(EventCustom* event) {
     picture->setOpacity(0);
     picture->setGlobalZOrder(ABOVE_BANNER);
     addChild(picture);
-    int coins = banner.coins;
+    int coins = LevelMapData::getInstance()->getComboCoins(_combo);
     picture->runAction(Sequence::create(
         EaseIn::create(Spawn::create(FadeIn::create(0.1), ScaleTo::create(0.3, 1.0f)), 5),
         ScaleTo::create(0.05, 1.1f), ScaleTo::create(0.05, 1.0f), DelayTime::create(0.5),
@@ -150,6 +151,7 @@ void GameMenuLayer::coinJumpActionDone(Node* coin, int coins) {
     _coins = profile->getCoin() + coins;
     if (_coinLabel) _coinLabel->setString(std::to_string(_coins));
     profile->saveCoin(_coins);
+    _coinsOfPlay += coins;
     Audio::getInstance()->playEffect(EFFECT_COIN);
     --_coinFlights;
     if (!scene) return;

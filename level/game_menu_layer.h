@@ -191,6 +191,8 @@ public:
     int getMovesLeft() const { return _movesLeft; }
     int getEndCode() const { return _endCode; }
     int getCoins() const { return _coins; }
+    // The coins this level's combos have paid so far.
+    int getCoinsOfPlay() const { return _coinsOfPlay; }
     int getCombo() const { return _combo; }
     RandomProp getRandomProp() const { return _randomProp; }
     bool isScoreBonusActive() const { return _scoreBonusActive; }
@@ -264,6 +266,7 @@ private:
     int _endCode = level_end::PLAYING;
     int _coins = 0;
     int _coinFlights = 0;
+    int _coinsOfPlay = 0;
     int _movesLeft = 0;
     int _taskCount = 0;
     std::vector<hud::Task> _tasks;

@@ -182,9 +182,12 @@ void GameScene::hideVictoryAnim() {
 void GameScene::addVictoryLayer(EventCustom*) {
     if (!_victoryLayerPending) return;
     _victoryLayerPending = false;
-    if (engine::Node* victory = GameVictoryLayer::createWithStars(_victoryGrade)) {
+    if (GameVictoryLayer* victory = GameVictoryLayer::createWithStars(_victoryGrade)) {
+        victory->addCoinsOfPlay(_display->getCoinsOfPlay());
         addChild(victory);
         victory->setLocalZOrder(Z_RESULT);
+        // The coin counter shows what is stored now, the reward with it.
+        engine::EventDispatcher::getInstance().dispatchCustomEvent("event_hp_coin_update", this);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "level/game_victory_layer.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "model/game_map.h"
@@ -132,6 +134,11 @@ void GameVictoryLayer::showLevelAndScore(int level) {
     if (TextAtlas* label = widgetTextAtlas(LEVEL_LABEL)) label->setString(std::to_string(level));
     if (TextAtlas* label = widgetTextAtlas(COINS_LABEL)) label->setString(std::to_string(_coinsWon));
     if (TextAtlas* label = widgetTextAtlas(LIVES_LABEL)) label->setString(std::to_string(_livesWon));
+}
+
+void GameVictoryLayer::addCoinsOfPlay(int coins) {
+    _coinsOfPlay = std::max(0, coins);
+    if (TextAtlas* label = widgetTextAtlas(COINS_LABEL)) label->setString(std::to_string(getCoinsShown()));
 }
 
 void GameVictoryLayer::placeStarBubbles() {
@@ -275,7 +282,7 @@ void GameVictoryLayer::nextLevel(int level) {
     UserData* profile = UserData::getInstance();
     profile->atomically([&] {
         profile->setAddHpByWin(_livesWon);
-        profile->setAddCoinByWin(_coinsWon);
+        profile->setAddCoinByWin(getCoinsShown());
     });
     profile->updateUserData();
     if (GameLoadScene* loading = GameLoadScene::createWithLevel(level, GameLoadScene::MODE_MAP_AFTER_WIN))

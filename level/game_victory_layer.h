@@ -33,6 +33,11 @@ public:
 
     int getStars() const { return _stars; }
     int getCoinsWon() const { return _coinsWon; }
+    // The coins the level's combos paid, already stored: the popup shows
+    // them with the reward, as all the level brought, and the map shows the
+    // same sum coming in.
+    void addCoinsOfPlay(int coins);
+    int getCoinsShown() const { return _coinsWon + _coinsOfPlay; }
     int getLivesWon() const { return _livesWon; }
     bool isMenuEnabled() const { return _menuEnabled; }
 
@@ -55,6 +60,7 @@ private:
     int _stars = 0;
     int _level = 0;
     int _coinsWon = 0;
+    int _coinsOfPlay = 0;
     int _livesWon = 0;
     bool _menuEnabled = true;
     engine::Button* _nextButton = nullptr;

@@ -1,5 +1,7 @@
 #include "map/level_overstory.h"
 
+#include "profile/level_map_data.h"
+
 #include <cmath>
 #include <vector>
 
@@ -104,7 +106,7 @@ void LevelOverstory::grantReward(Bubble_Type kind) {
     UserData& profile = *UserData::getInstance();
     auto addProp = [&profile](PropKind prop) { profile.setPropStock(prop, profile.getPropStock(prop) + 1); };
     switch (kind) {
-        case BubbleCoin: profile.updateCoin(1); break;
+        case BubbleCoin: profile.updateCoin(LevelMapData::getInstance()->getBubbleCoins()); break;
         // No cap: a life from a bubble may take the lives past the limit.
         case BubbleLife: profile.updateHp(1); break;
         case BubbleHammer: addProp(PropKind::Hammer); break;

@@ -110,9 +110,9 @@ Result levelResult(const EndState& end) {
 int comboSound(int combo) { return std::min(combo, 5) - 1; }
 
 ComboBanner comboBanner(int combo, bool bitSet) {
-    if (combo == 2) return bitSet ? ComboBanner{"combo_bang.png", 34, 1} : ComboBanner{"combo_z.png", 38, 1};
-    if (combo == 3) return bitSet ? ComboBanner{"combo_fcz.png", 35, 3} : ComboBanner{"combo_nb.png", 37, 3};
-    return {"combo_fcwm.png", 36, 5};
+    if (combo == 2) return bitSet ? ComboBanner{"combo_bang.png", 34} : ComboBanner{"combo_z.png", 38};
+    if (combo == 3) return bitSet ? ComboBanner{"combo_fcz.png", 35} : ComboBanner{"combo_nb.png", 37};
+    return {"combo_fcwm.png", 36};
 }
 
 TaskHit taskForCrush(const std::vector<Task>& tasks, const CellForm& piece) {

@@ -104,10 +104,10 @@ Result levelResult(const EndState& end);
 
 inline constexpr int MIN_COMBO = 2;
 
+// The coins a combo pays are the map data's (LevelMapData::getComboCoins).
 struct ComboBanner {
     std::string picture;
     int sound = 0;
-    int coins = 0;
 };
 // The sound every combo of two or more asks for first.
 int comboSound(int combo);

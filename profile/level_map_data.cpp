@@ -101,6 +101,32 @@ void LevelMapData::readFrom(const engine::Json& root) {
     if (_bossCoins.size() < _bossLevels.size())
         engine::log("%s: %zu boss levels but %zu coin values; the others give 0 coins", FILE_NAME,
                     _bossLevels.size(), _bossCoins.size());
+    readCoins(root);
+}
+
+void LevelMapData::readCoins(const engine::Json& root) {
+    constexpr size_t COMBO_KINDS = 3;
+    if (root.contains("combo_coins")) {
+        std::vector<int> combo = readLevels(root, "combo_coins");
+        bool whole = combo.size() == COMBO_KINDS && std::all_of(combo.begin(), combo.end(), [](int c) { return c >= 0; });
+        if (whole)
+            _comboCoins = combo;
+        else
+            engine::log("%s: \"combo_coins\" needs %zu whole numbers of 0 or more; the combos pay 1, 3 and 5", FILE_NAME,
+                        COMBO_KINDS);
+    }
+    auto bubble = root.find("bubble_coins");
+    if (bubble == root.end()) return;
+    if (isLevelNumber(*bubble) && bubble->get<int>() >= 0)
+        _bubbleCoins = bubble->get<int>();
+    else
+        engine::log("%s: \"bubble_coins\" is %s, not a whole number of 0 or more; a coin bubble holds 1", FILE_NAME,
+                    preview(*bubble).c_str());
+}
+
+int LevelMapData::getComboCoins(int combo) const {
+    if (combo < 2) return 0;
+    return _comboCoins[size_t(std::min(combo, 4) - 2)];
 }
 
 bool LevelMapData::isBossLv(int level) const { return contains(_bossLevels, level); }

@@ -158,18 +158,17 @@ TEST(HudRules, ComboBanners) {
         int combo;
         bool bit;
         const char* picture;
-        int sound, coins, firstSound;
+        int sound, firstSound;
     } cases[] = {
-        {2, false, "combo_z.png", 38, 1, 1},   {2, true, "combo_bang.png", 34, 1, 1},
-        {3, false, "combo_nb.png", 37, 3, 2},  {3, true, "combo_fcz.png", 35, 3, 2},
-        {4, false, "combo_fcwm.png", 36, 5, 3}, {4, true, "combo_fcwm.png", 36, 5, 3},
-        {9, true, "combo_fcwm.png", 36, 5, 4},
+        {2, false, "combo_z.png", 38, 1},   {2, true, "combo_bang.png", 34, 1},
+        {3, false, "combo_nb.png", 37, 2},  {3, true, "combo_fcz.png", 35, 2},
+        {4, false, "combo_fcwm.png", 36, 3}, {4, true, "combo_fcwm.png", 36, 3},
+        {9, true, "combo_fcwm.png", 36, 4},
     };
     for (const Case& c : cases) {
         hud::ComboBanner banner = hud::comboBanner(c.combo, c.bit);
         EXPECT_EQ(banner.picture, c.picture) << c.combo;
         EXPECT_EQ(banner.sound, c.sound) << c.combo;
-        EXPECT_EQ(banner.coins, c.coins) << c.combo;
         EXPECT_EQ(hud::comboSound(c.combo), c.firstSound) << c.combo;
     }
 }

@@ -234,12 +234,15 @@ TEST_F(LevelHudTest, TheLastZacCaughtWinsOnceTheFirstStarIsReached) {
     }
 }
 
+// The coins of each combo are the map data's.
 TEST_F(LevelHudTest, CombosPayCoinsAndTheResultWaitsForTheBanner) {
+    writeData(LevelMapData::FILE_NAME, R"({"combo_coins": [2, 6, 10]})");
+    LevelMapData::purge();
     loadLevel(5, {1000, 2000, 3000}, ONE_YELLOW);
     GameMenuLayer* display = addDisplay();
     struct Case {
         int combo, coins;
-    } cases[] = {{1, 0}, {2, 1}, {3, 3}, {4, 5}, {7, 5}};
+    } cases[] = {{1, 0}, {2, 2}, {3, 6}, {4, 10}, {7, 10}};
     for (const Case& c : cases) {
         int before = UserData::getInstance()->getCoin();
         send("event_combo", c.combo);

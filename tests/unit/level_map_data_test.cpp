@@ -47,6 +47,31 @@ TEST_F(LevelMapDataTest, BossOrderAndCoins) {
     EXPECT_TRUE(data.isLockLv(16));
 }
 
+// The coins of play: combos of 2, 3 and more, and a coin bubble; a member
+// that is missing or wrong keeps the defaults (1, 3, 5 and 1).
+TEST_F(LevelMapDataTest, CoinsOfCombosAndBubbles) {
+    struct Case {
+        const char* file;
+        int two, three, many, bubble;
+    };
+    const Case cases[] = {
+        {R"({"combo_coins": [30, 90, 150], "bubble_coins": 100})", 30, 90, 150, 100},
+        {R"({})", 1, 3, 5, 1},
+        {R"({"combo_coins": [30, 90], "bubble_coins": -4})", 1, 3, 5, 1},
+        {R"({"combo_coins": [30, -1, 150], "bubble_coins": "many"})", 1, 3, 5, 1},
+        {R"({"combo_coins": 7, "bubble_coins": 0})", 1, 3, 5, 0},
+    };
+    for (const Case& c : cases) {
+        LevelMapData& data = load(c.file);
+        EXPECT_EQ(data.getComboCoins(1), 0) << c.file;
+        EXPECT_EQ(data.getComboCoins(2), c.two) << c.file;
+        EXPECT_EQ(data.getComboCoins(3), c.three) << c.file;
+        EXPECT_EQ(data.getComboCoins(4), c.many) << c.file;
+        EXPECT_EQ(data.getComboCoins(12), c.many) << c.file;
+        EXPECT_EQ(data.getBubbleCoins(), c.bubble) << c.file;
+    }
+}
+
 TEST_F(LevelMapDataTest, BadFilesGiveAMapWithoutLevels) {
     const char* files[] = {
         "",                                   // missing

@@ -2,6 +2,7 @@
 // launcher's draw, and the rewards paid.
 #include "map_fixture.h"
 #include "engine/core/random.h"
+#include "profile/level_map_data.h"
 #include "map/level_overstory.h"
 
 namespace {
@@ -95,7 +96,10 @@ TEST_F(MapBubbleTest, TheRareDrawNeedsAnIdleRewardBubble) {
     EXPECT_EQ(idle(fresh, false) + idle(fresh, true), 11);
 }
 
+// A coin bubble holds the map data's coins.
 TEST_F(MapBubbleTest, PoppedRewardsArePaidWithoutACap) {
+    writeData(LevelMapData::FILE_NAME, R"({"bubble_coins": 40})");
+    LevelMapData::purge();
     struct Case {
         Bubble_Type kind;
         const char* what;
@@ -103,7 +107,7 @@ TEST_F(MapBubbleTest, PoppedRewardsArePaidWithoutACap) {
         int after;
     };
     const Case cases[] = {
-        {BubbleLife, "hp", 30, 31},          {BubbleCoin, "coin", 7, 8},
+        {BubbleLife, "hp", 30, 31},          {BubbleCoin, "coin", 7, 47},
         {BubbleHammer, "prop_hammer", 0, 1}, {BubbleRefresh, "prop_refresh", 2, 3},
         {BubbleSwap, "prop_swap", 0, 1},     {BubbleAddMoves, "prop_add", 5, 6},
         {BubbleConvert, "prop_convert", 0, 1},

@@ -302,6 +302,12 @@ BOSSES = {11: "boshi", 30: "shuiguan", 45: "wuya", 60: "boshi", 75: "shuiguan", 
           120: "shuiguan"}
 # Boss coins are the economy's one lever: with them a player who wins most
 # levels affords a prop every four or five levels (tools/levels/economy.py).
+# The coins of play (map/level_map_data.h): what a combo banner of 2, 3, and
+# 4 or more pays, and what a coin bubble on the map holds. Set with the boss
+# coins so that a player who wins each level once can buy a 2000-coin prop
+# by level 5 and another every 3 levels (tools/levels/economy.py).
+COMBO_COINS = [30, 90, 150]
+BUBBLE_COINS = 100
 BOSS_COINS = {11: 4000, 30: 7500, 45: 6000, 60: 6000, 75: 6000, 90: 6000, 105: 6000, 120: 6000}
 LAST_LEVEL = 120
 
@@ -417,11 +423,11 @@ def measured_targets():
 
 
 def first_targets(level, moves, extra):
+    measured = measured_targets().get(level)
     if extra.get("gameModeName") == "Classic time":
         # The clock's target is the first star.
         target = extra["score"]
-        return [target, target * 2, target * 3]
-    measured = measured_targets().get(level)
+        return [target] + measured[1:] if measured else [target, target * 2, target * 3]
     if measured:
         return measured
     base = 1000 + 60 * level
@@ -451,6 +457,8 @@ def map_data():
         "wuyaBosslvs": [b for b in bosses if BOSSES[b] == "wuya"],
         "locklvs": GATES,
         "bosslvs_coin": [BOSS_COINS[b] for b in bosses],
+        "combo_coins": COMBO_COINS,
+        "bubble_coins": BUBBLE_COINS,
     }
 
 
