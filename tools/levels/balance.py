@@ -23,10 +23,12 @@ against the level number, modes marked, gates and bosses drawn) and prints
 the levels below the targets: every level won in at least 20% of its seeds,
 no stall. DIR defaults to docs/balance.
 
-With --stars it also sets each level's score targets from the scores of its
-won runs (1 star: the lowest win, 2: the median, 3: the best fifth, the fourth
-grade: the best twentieth), writes them to tools/levels/targets.json and
-rewrites the level files through tools/levels/design.py.
+With --stars it also sets each level's score targets from the judge's won
+runs (1 star: the lowest win; 2 stars, 3 stars and the fourth grade at
+STAR_SHARES of the wins' scores), so that no grade takes most wins and three
+stars are a real prize: levels drawn by hand in their own files, the others
+in tools/levels/targets.json, from which tools/levels/design.py rewrites
+their files. A time level's first star stays its clock's target.
 """
 import argparse
 import concurrent.futures
@@ -220,6 +222,14 @@ def plot(rows, out, gates, bosses):
     image.save(out)
 
 
+# The shares of the wins below the targets of 2 stars, 3 stars and the
+# fourth grade: about 45% of wins take 1 star, 30% 2, 20% 3 and 5% the
+# fourth grade, with room for the runs to differ from those measured.
+STAR_SHARES = (0.45, 0.75, 0.95)
+# The least share of the wins that three stars must take.
+MIN_THREE_STARS = 0.15
+
+
 def star_targets(runs):
     won = [r for r in runs if r["won"] and r["score"] > 0]
     if not won:
@@ -228,15 +238,29 @@ def star_targets(runs):
     def at(share):
         return scores[min(len(scores) - 1, int(share * len(scores)))]
     def rounded(v):
-        return int(round(v, -2)) if v >= 1000 else int(v)
+        # Down, so that the win the target is taken from reaches it.
+        return int(v) // 100 * 100 if v >= 1000 else int(v)
     # 1 star: within the poorest score a win had when its tasks were done (a
-    # level plays on until its first star); 2: the median final score, end
-    # bonus included; 3: the best fifth; the fourth grade: the best twentieth.
+    # level plays on until its first star); then the final scores, end bonus
+    # included, at STAR_SHARES of the wins.
     first = min(r["task_score"] for r in won) * 9 // 10
     targets = [max(100, first // 100 * 100 if first >= 1000 else first)]
-    for share in (0.5, 0.8, 0.95):
+    for share in STAR_SHARES:
         targets.append(max(rounded(at(share)), targets[-1] + 100))
+    # Wins of equal scores at the top would all take the fourth grade and
+    # leave three stars to few: it goes to the best score alone, or to none.
+    three = sum(1 for v in scores if targets[2] <= v < targets[3])
+    if three < MIN_THREE_STARS * len(scores):
+        targets[3] = max(targets[3], scores[-1] // 100 * 100 + 100)
     return targets
+
+
+# A level drawn by hand keeps its targets in its own file.
+def write_hand_drawn_targets(path, targets):
+    text = path.read_text()
+    start = text.index('"scoreTargets"')
+    end = text.index("]", start) + 1
+    path.write_text(text[:start] + '"scoreTargets": ' + json.dumps(targets) + text[end:])
 
 
 def main(argv):
@@ -294,11 +318,19 @@ def main(argv):
           f"report in {out}")
     if args.stars:
         targets = json.loads(TARGETS.read_text()) if TARGETS.exists() else {}
+        drawn = design.hand_drawn()
         for n, level_runs in runs.items():
-            if n in design.hand_drawn() or lv.read_level(ROOT / "data" / "map" / f"episode1level{n}.txt").mode == "time":
-                continue  # levels drawn by hand keep theirs; a time level's first star is its clock's target
+            path = ROOT / "data" / "map" / f"episode1level{n}.txt"
             t = star_targets(level_runs)
-            if t:
+            if not t:
+                continue
+            if lv.read_level(path).mode == "time":
+                # A time level's first star is its clock's target.
+                first = json.loads(path.read_text())["score"]
+                t = [first] + [max(v, first + 100 * (i + 1)) for i, v in enumerate(t[1:])]
+            if n in drawn:
+                write_hand_drawn_targets(path, t)
+            else:
                 targets[str(n)] = t
         TARGETS.write_text(json.dumps(dict(sorted(targets.items(), key=lambda kv: int(kv[0]))), indent=1) + "\n")
         subprocess.run([sys.executable, str(HERE / "design.py")], check=True)
