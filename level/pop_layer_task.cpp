@@ -8,9 +8,11 @@
 #include "engine/core/dispatcher.h"
 #include "engine/core/ease.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/text.h"
 #include "model/hud_rules.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
+#include "shell/res_string.h"
 #include "tutorial/game_guide_data.h"
 
 using namespace engine;
@@ -19,6 +21,12 @@ namespace {
 
 constexpr const char* RELEASE_KEY = "PopLayerTask::release";
 constexpr const char* STORY_PICTURES[] = {"Image_shuiguan", "Image_wuya", "Image_boshi"};
+// The line under a story character that tells the player to tap.
+constexpr const char* TAP_LINE = "Text_dianji";
+constexpr const char* TAP_LINE_TEXT = "task_tap";
+constexpr float TAP_LINE_BLINK = 0.6f;
+// After the touch a story level's goals leave one after another.
+constexpr float STORY_GOAL_STEP = 0.15f;
 
 }  // namespace
 
@@ -38,6 +46,8 @@ bool PopLayerTask::init() {
     for (const char* name : STORY_PICTURES)
         if (ImageView* character = widgetImage(name)) character->setVisible(false);
     if (list) list->setVisible(true);
+    Text* tapLine = dynamic_cast<Text*>(widget(TAP_LINE));
+    if (tapLine) tapLine->setVisible(false);
 
     GameMap* map = GameMap::getInstance();
     if (map->isTimerMode()) {
@@ -46,6 +56,12 @@ bool PopLayerTask::init() {
     } else if (isStoryLevel()) {
         if (list) list->setVisible(false);
         if (ImageView* character = widgetImage(hud::storyPicture(map->getLevel()))) character->setVisible(true);
+        if (tapLine) {
+            tapLine->setString(ResString::getInstance()->get(TAP_LINE_TEXT));
+            tapLine->setVisible(true);
+            tapLine->runAction(RepeatForever::create(
+                Sequence::create(FadeTo::create(TAP_LINE_BLINK, 110), FadeTo::create(TAP_LINE_BLINK, 255))));
+        }
     } else if (map->isBombMode()) {
         bombGoal();
     } else if (map->isBossMode()) {
@@ -123,6 +139,23 @@ void PopLayerTask::action(Node* picture, int k) {
     if (k == _taskCount) scheduleOnce([this](float) { releaseLevel(); }, CLOSE_DELAY, RELEASE_KEY);
 }
 
+// A story level's goals fly into the display after the touch, as every
+// other level's do while its list shows, and the popup closes after them.
+void PopLayerTask::showStoryGoals() {
+    if (_storyGoalsShown || isClosing()) return;
+    _storyGoalsShown = true;
+    if (Widget* tapLine = widget(TAP_LINE)) {
+        tapLine->stopAllActions();
+        tapLine->setVisible(false);
+    }
+    _taskCount = std::min(GameMap::getInstance()->getTaskCount(), hud::TASK_SLOTS);
+    for (int k = 1; k <= _taskCount; ++k)
+        scheduleOnce([this](float) { EventDispatcher::getInstance().dispatchCustomEvent("event_task_show", this); },
+                     STORY_GOAL_STEP * float(k - 1), "story_goal_" + std::to_string(k));
+    scheduleOnce([this](float) { releaseLevel(); }, STORY_GOAL_STEP * float(std::max(0, _taskCount - 1)) + CLOSE_DELAY,
+                 RELEASE_KEY);
+}
+
 void PopLayerTask::releaseLevel() {
     if (isClosing()) return;
     UserData::getInstance()->setLevelStarted(true);
@@ -132,12 +165,7 @@ void PopLayerTask::releaseLevel() {
 bool PopLayerTask::onTouchBegan(Touch*, Event*) {
     GameMap* map = GameMap::getInstance();
     if (isStoryLevel() && !map->isTimerMode()) {
-        // The character spoke for the goals: they take their places in the
-        // display's banner now, as the list's would have.
-        if (!isClosing())
-            for (int k = 0; k < std::min(map->getTaskCount(), hud::TASK_SLOTS); ++k)
-                EventDispatcher::getInstance().dispatchCustomEvent("event_task_show", this);
-        releaseLevel();
+        showStoryGoals();
     } else if (map->isTimerMode()) {
         int level = map->getLevel();
         bool guidePending = GameGuideData::getInstance()->isGuideLevel(level) && !UserData::getInstance()->isGuideDone(level);

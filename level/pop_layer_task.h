@@ -52,9 +52,12 @@ private:
     // One picture in the middle slot, with a count under it or none; the
     // popup closes when it has been shown.
     void singleGoal(engine::Sprite* picture, std::optional<int> count);
+    // A story level's goals, after the touch that its tap line asks for.
+    void showStoryGoals();
     // Sets the level-started flag and closes, once.
     void releaseLevel();
     bool isStoryLevel() const;
 
     int _taskCount = 0;
+    bool _storyGoalsShown = false;
 };
