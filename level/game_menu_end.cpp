@@ -65,6 +65,12 @@ hud::EndState GameMenuLayer::endState() const {
 void GameMenuLayer::popVictoryOrDefeatLayer() {
     if (_resultSent) return;
     _resultSent = true;
+    // The daily challenge is neither won nor lost: its result is its grade.
+    if (_level == daily::LEVEL) {
+        UserData::getInstance()->setUserScore(_score);
+        EventDispatcher::getInstance().dispatchCustomEvent("event_daily_result", &_grades.grade);
+        return;
+    }
     switch (hud::levelResult(endState())) {
     case hud::Result::Victory:
         UserData::getInstance()->setUserScore(_score);

@@ -32,6 +32,7 @@ constexpr const char* GRADE_ARMATURE = "xingxingkaiqi";
 constexpr const char* GRADE_ANIMATION = "xingxingkaiqi_xingxingtexiao";
 constexpr int EFFECT_GRADE = 26;
 constexpr float MARK_SCALE = 0.7f;
+constexpr float MARK_EDGE = 4;
 constexpr float FOURTH_MARK_SCALE = 0.5f;
 constexpr Point2 FOURTH_MARK_SHIFT{-5, -10};
 const Color3B MARK_GREY{120, 120, 120};
@@ -69,7 +70,10 @@ void GameMenuLayer::addScoreBanner() {
             mark->setPressedActionEnabled(true);
             mark->setScale(MARK_SCALE);
             float width = mark->getParent()->getContentSize().width;
-            mark->setPosition(hud::starMarkPosition(width, _grades.targets[size_t(i)], third));
+            // The whole star stays on the screen, MARK_EDGE from its side.
+            float half = mark->getContentSize().width * MARK_SCALE / 2;
+            float minX = mark->getParent()->convertToNodeSpace({half + MARK_EDGE, 0}).x;
+            mark->setPosition(hud::starMarkPosition(width, _grades.targets[size_t(i)], third, minX));
             mark->addTouchEventListener(
                 [this, i](Ref* sender, Widget::TouchEventType type) { scoreStarCallback(sender, type, i); });
         } else {

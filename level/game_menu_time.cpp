@@ -33,13 +33,16 @@ void GameMenuLayer::addTimeModeBanner() {
     GameMap* map = GameMap::getInstance();
     _movesLeft = map->getTimeLimit();
     _timeModeScore = map->getTimeModeScore();
+    // On the top panel, so that they leave with it for the result.
+    Node* holder = widget("Panel_up");
+    if (!holder) holder = this;
     Sprite* caption = Sprite::createWithSpriteFrameName(TARGET_CAPTION);
-    caption->setPosition(TARGET_CAPTION_AT);
-    addChild(caption, Z_TARGET);
+    caption->setPosition(holder->convertToNodeSpace(convertToWorldSpace(TARGET_CAPTION_AT)));
+    holder->addChild(caption, Z_TARGET);
     auto* target = LabelAtlas::create(std::to_string(_timeModeScore), TARGET_FONT, TARGET_GLYPH_W, TARGET_GLYPH_H, '0');
     target->setAnchorPoint({0, 0.5f});
-    target->setPosition(TARGET_LABEL_AT);
-    addChild(target, Z_TARGET);
+    target->setPosition(holder->convertToNodeSpace(convertToWorldSpace(TARGET_LABEL_AT)));
+    holder->addChild(target, Z_TARGET);
 }
 
 void GameMenuLayer::onEventStartCountDown(EventCustom*) {

@@ -1,5 +1,7 @@
 #include "level/game_scene.h"
 
+#include <algorithm>
+
 #include "board/game_layer.h"
 #include "model/game_map.h"
 #include "engine/core/action.h"
@@ -21,6 +23,7 @@
 #include "tutorial/game_guide_layer.h"
 #include "level/pop_layer_pause.h"
 #include "level/pop_layer_task.h"
+#include "popups/daily_challenge.h"
 #include "profile/level_map_data.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
@@ -108,6 +111,7 @@ void GameScene::registerCustomEvent(const std::string& name, const std::function
 void GameScene::registerEvent() {
     registerCustomEvent("event_game_victory", [this](EventCustom* e) { showVictoryLayer(e); });
     registerCustomEvent("event_game_defeat", [this](EventCustom* e) { showDefeatLayer(e); });
+    registerCustomEvent("event_daily_result", [this](EventCustom* e) { showDailyResult(e); });
     registerCustomEvent("event_pop_resume", [this](EventCustom* e) { popPause(e); });
     registerCustomEvent("event_task_done", [this](EventCustom* e) { taskActionDone(e); });
     registerCustomEvent("event_add_victory_layer", [this](EventCustom* e) { addVictoryLayer(e); });
@@ -191,17 +195,17 @@ void GameScene::addVictoryLayer(EventCustom*) {
     }
 }
 
+// The daily challenge ends on a result of its own, whatever its grade: the
+// grade is recorded, its coins paid, and its result shows them.
+void GameScene::showDailyResult(EventCustom* event) {
+    if (!_victoryLayerPending) return;
+    _victoryLayerPending = false;
+    int grade = std::min(event->getIntValue(), daily_challenge::STARS);
+    int coins = daily_challenge::recordResult(grade);
+    if (engine::Node* result = GameVictoryLayer::createForDaily(grade, coins)) addChild(result, Z_RESULT);
+}
+
 void GameScene::showDefeatLayer(EventCustom*) {
-    if (_level == daily::LEVEL) {
-        int grade = _display->getGrade();
-        UserData* profile = UserData::getInstance();
-        profile->updateDailyFightStars(grade);
-        profile->setDailyFightReward(true);
-        profile->setDailyFightMaxGrade(grade);
-        if (GameLoadScene* next = GameLoadScene::createWithLevel(daily::LEVEL, GameLoadScene::MODE_MAP))
-            engine::Director::getInstance().replaceSceneWithFade(next, DAILY_FADE);
-        return;
-    }
     if (GameDefeatLayer* defeat = GameDefeatLayer::create()) {
         defeat->showMissing(_display->getTasks(), _display->getGrades().targets[0] - _display->getScore());
         offerContinue(defeat);

@@ -36,7 +36,6 @@ public:
     static constexpr int Z_END_OF_GAME = 0;
     static constexpr float TASK_POPUP_DELAY = 0.5f;
     static constexpr float GRAVITY_Y = -500;
-    static constexpr float DAILY_FADE = 1.2f;
     // Bonuses above this one act on the board, the others in the display.
     static constexpr RandomProp LAST_DISPLAY_BONUS = 11;
     static constexpr const char* STAR_BURST_ARMATURE = "armature/xingxingkaiqi.ExportJson";
@@ -54,6 +53,7 @@ public:
 
     void showVictoryLayer(engine::EventCustom* event);
     void showDefeatLayer(engine::EventCustom* event);
+    void showDailyResult(engine::EventCustom* event);
     void popPause(engine::EventCustom* event);
     void taskActionDone(engine::EventCustom* event);
     void addVictoryLayer(engine::EventCustom* event);

@@ -11,10 +11,13 @@
 #include "engine/core/ease.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/text.h"
 #include "level/victory_rules.h"
 #include "level/win_record.h"
 #include "pieces/effects.h"
 #include "pieces/point_self.h"
+#include "model/daily_level.h"
+#include "popups/daily_challenge.h"
 #include "profile/level_map_data.h"
 #include "profile/user_data.h"
 #include "shell/audio.h"
@@ -36,6 +39,20 @@ constexpr const char* LIVES_GLOW = "Image_shengmingguang";
 constexpr const char* CHEST_LIGHT = "Image_guang";
 constexpr const char* REWARD_PLATE = "Image_jianglibg";
 constexpr const char* LEVEL_LABEL = "AtlasLabel_guanqiashuzi";
+constexpr const char* LEVEL_WORD = "Image_guanqia";
+constexpr const char* DAILY_TITLE = "Text_meiribiaoti";
+// A title keeps this far from its panel's sides.
+constexpr float TITLE_MARGIN = 40;
+// The room a reward's number has beside its glow on the plate.
+constexpr float REWARD_WIDTH = 110;
+// Between the word "LEVEL" and its number.
+constexpr float LEVEL_GAP = 10;
+constexpr const char* DAILY_TITLE_FONT = "arial";
+constexpr float DAILY_TITLE_SIZE = 20;
+constexpr Color4B DAILY_TITLE_COLOUR{27, 42, 74, 255};
+// A star place the win did not earn.
+constexpr Color3B EMPTY_STAR_COLOUR{70, 80, 110};
+constexpr uint8_t EMPTY_STAR_OPACITY = 110;
 constexpr const char* SCORE_LABEL = "AtlasLabel_defenshuzi";
 constexpr const char* COINS_LABEL = "AtlasLabel_jinbishuzi";
 constexpr const char* LIVES_LABEL = "AtlasLabel_shengmingshuzi";
@@ -91,7 +108,12 @@ GameVictoryLayer* GameVictoryLayer::createWithStars(int stars) {
     return finishCreate(layer, layer->initWithStars(stars));
 }
 
-bool GameVictoryLayer::initWithStars(int stars) {
+GameVictoryLayer* GameVictoryLayer::createForDaily(int stars, int coinsPaid) {
+    auto* layer = new GameVictoryLayer();
+    return finishCreate(layer, layer->initForDaily(stars, coinsPaid));
+}
+
+bool GameVictoryLayer::initResult(int stars) {
     if (!PopBaseLayer::init(LAYOUT, PopLayerEnterActionType::DropIn, PopLayerExitActionType::ZoomToCorner, true,
                             BACKDROP))
         return false;
@@ -99,23 +121,13 @@ bool GameVictoryLayer::initWithStars(int stars) {
     registerCustomEvent("event_game_victory_add_star", [this](EventCustom* e) { addStar(e); });
     _nextButton = widgetButton(NEXT_BUTTON);
     registerButton(NEXT_BUTTON, [this](Ref* s, Widget::TouchEventType t) { menuCallbackNextLevel(s, t); });
-    if (_nextButton && _stars == victory::TOP_GRADE) _nextButton->setVisible(false);
     Audio::getInstance()->playEffect(EFFECT_VICTORY);
-
     _level = GameMap::getInstance()->getLevel();
-    recordVictory(_level);
-    SDKFunc::umengAction(victory::usageCodeFor(_stars), _level);
-    SDKFunc::umengAction(USAGE_VICTORY, _level);
-
     for (const char* name : {CHEST_BUTTON, COIN_GLOW, LIVES_GLOW, CHEST_LIGHT})
         if (Widget* w = widget(name)) w->setVisible(false);
-    if (_stars == victory::TOP_GRADE)
-        registerButton(CHEST_BUTTON, [this](Ref* s, Widget::TouchEventType t) { menuCallbackBaoXiang(s, t); });
     if (Widget* glow = widget(COIN_GLOW)) _coinGlowHome = glow->getPosition();
     if (Widget* glow = widget(LIVES_GLOW)) _livesGlowHome = glow->getPosition();
     placeStarBubbles();
-    showLevelAndScore(_level);
-
     int requested = _stars;
     scheduleOnce([requested](float) {
         EventDispatcher::getInstance().dispatchCustomEventValue("event_add_victory_layer_star", requested);
@@ -123,17 +135,71 @@ bool GameVictoryLayer::initWithStars(int stars) {
     return true;
 }
 
+bool GameVictoryLayer::initWithStars(int stars) {
+    if (!initResult(stars)) return false;
+    if (_nextButton && _stars == victory::TOP_GRADE) _nextButton->setVisible(false);
+    recordVictory(_level);
+    SDKFunc::umengAction(victory::usageCodeFor(_stars), _level);
+    SDKFunc::umengAction(USAGE_VICTORY, _level);
+    if (_stars == victory::TOP_GRADE)
+        registerButton(CHEST_BUTTON, [this](Ref* s, Widget::TouchEventType t) { menuCallbackBaoXiang(s, t); });
+    showLevelAndScore(_level);
+    return true;
+}
+
+bool GameVictoryLayer::initForDaily(int stars, int coinsPaid) {
+    _daily = true;
+    if (!initResult(stars)) return false;
+    if (_nextButton) _nextButton->setVisible(false);
+    _coinsWon = coinsPaid;
+    showScore(UserData::getInstance()->getUserScore());
+    showDailyTitle();
+    showReward(COINS_LABEL, _coinsWon);
+    // The daily challenge pays coins only.
+    if (Widget* lives = widget(LIVES_LABEL)) lives->setVisible(false);
+    return true;
+}
+
+void GameVictoryLayer::showDailyTitle() {
+    for (const char* name : {LEVEL_WORD, LEVEL_LABEL})
+        if (Widget* w = widget(name)) w->setVisible(false);
+    Widget* word = widget(LEVEL_WORD);
+    if (!word || !word->getParent()) return;
+    Text* title = Text::create(daily_challenge::titleText(daily::today()), DAILY_TITLE_FONT, DAILY_TITLE_SIZE);
+    title->setName(DAILY_TITLE);
+    title->setTextColor(DAILY_TITLE_COLOUR);
+    float width = word->getParent()->getContentSize().width;
+    title->setPosition({width / 2, word->getPositionY()});
+    fitWidth(title, width - 2 * TITLE_MARGIN);
+    word->getParent()->addChild(title);
+}
+
 void GameVictoryLayer::recordVictory(int level) {
     victory::WinRecord record = victory::recordWin(level, _stars);
     _coinsWon = record.reward.coins;
     _livesWon = record.reward.lives;
-    if (TextAtlas* label = widgetTextAtlas(SCORE_LABEL)) label->setString(std::to_string(record.score));
+    showScore(record.score);
+}
+
+void GameVictoryLayer::showScore(int score) {
+    if (TextAtlas* label = widgetTextAtlas(SCORE_LABEL)) label->setString(std::to_string(score));
+}
+
+// A reward's number fits its half of the plate, however many digits.
+void GameVictoryLayer::showReward(const char* name, int amount) {
+    TextAtlas* label = widgetTextAtlas(name);
+    if (!label) return;
+    label->setString(std::to_string(amount));
+    fitWidth(label, REWARD_WIDTH);
 }
 
 void GameVictoryLayer::showLevelAndScore(int level) {
-    if (TextAtlas* label = widgetTextAtlas(LEVEL_LABEL)) label->setString(std::to_string(level));
-    if (TextAtlas* label = widgetTextAtlas(COINS_LABEL)) label->setString(std::to_string(_coinsWon));
-    if (TextAtlas* label = widgetTextAtlas(LIVES_LABEL)) label->setString(std::to_string(_livesWon));
+    TextAtlas* number = widgetTextAtlas(LEVEL_LABEL);
+    if (number) number->setString(std::to_string(level));
+    if (Widget* word = widget(LEVEL_WORD); word && word->getParent())
+        placeSideBySide(word, number, word->getParent()->getContentSize().width / 2, LEVEL_GAP);
+    showReward(COINS_LABEL, _coinsWon);
+    showReward(LIVES_LABEL, _livesWon);
 }
 
 void GameVictoryLayer::addCoinsOfPlay(int coins) {
@@ -144,14 +210,23 @@ void GameVictoryLayer::addCoinsOfPlay(int coins) {
 void GameVictoryLayer::placeStarBubbles() {
     Widget* second = widget(formatNumbered(BUBBLE_FORMAT, 2));
     int y0 = int(second ? second->getPositionY() : 0) + BUBBLE_RISE;
+    // Every star the level offers has its place; those not earned stay
+    // empty, a faint star in their bubble.
+    int places = victory::starPlaces(_stars);
     for (int i = 1; i <= victory::TOP_GRADE; ++i) {
         Widget* bubble = widget(formatNumbered(BUBBLE_FORMAT, i));
         if (bubble) bubble->setVisible(false);
-        if (i > _stars) continue;
-        if (Widget* star = widget(formatNumbered(STAR_FORMAT, i))) star->setVisible(false);
+        if (i > places) continue;
+        Widget* star = widget(formatNumbered(STAR_FORMAT, i));
+        if (star && i <= _stars) star->setVisible(false);
+        if (star && i > _stars) {
+            star->setVisible(true);
+            star->setColor(EMPTY_STAR_COLOUR);
+            star->setOpacity(EMPTY_STAR_OPACITY);
+        }
         if (!bubble) continue;
         bubble->setVisible(true);
-        bubble->setPosition(victory::starBubblePosition(i, _stars, y0));
+        bubble->setPosition(victory::starBubblePosition(i, places, y0));
     }
 }
 
@@ -236,6 +311,7 @@ void GameVictoryLayer::flyGlows(Vec2 livesFrom, Vec2 coinsFrom, float delay, flo
     } flights[] = {{LIVES_GLOW, livesFrom, _livesGlowHome + Vec2(offset, 0)},
                    {COIN_GLOW, coinsFrom, _coinGlowHome - Vec2(offset, 0)}};
     for (const Flight& f : flights) {
+        if (_daily && f.name == LIVES_GLOW) continue;
         Widget* glow = widget(f.name);
         if (!glow) continue;
         glow->setPosition(f.from);
@@ -294,6 +370,11 @@ void GameVictoryLayer::menuCallbackClose(Ref*, Widget::TouchEventType type) {
     playButtonSound();
     if (!_menuEnabled) return;
     menuTouchDisable();
+    if (_daily) {
+        if (GameLoadScene* next = GameLoadScene::createWithLevel(daily::LEVEL, GameLoadScene::MODE_MAP))
+            Director::getInstance().replaceSceneWithFade(next, 1.0f);
+        return;
+    }
     if (engine::Scene* map = scene_flow::createMap()) Director::getInstance().replaceSceneWithFade(map, 1.0f);
 }
 

@@ -20,6 +20,10 @@ public:
 
     // `stars` 0..4; above 4 is taken as 1.
     static GameVictoryLayer* createWithStars(int stars);
+    // The daily challenge's result: its stars against its targets, its
+    // score and the coins it paid (already in the profile); it leaves for
+    // the world map only.
+    static GameVictoryLayer* createForDaily(int stars, int coinsPaid);
 
     void menuCallbackNextLevel(engine::Ref* sender, engine::Widget::TouchEventType type);
     void menuCallbackClose(engine::Ref* sender, engine::Widget::TouchEventType type) override;
@@ -44,11 +48,18 @@ public:
 protected:
     GameVictoryLayer() = default;
     bool initWithStars(int stars);
+    bool initForDaily(int stars, int coinsPaid);
 
 private:
+    // What both results share: the layout, the stars and their bubbles.
+    bool initResult(int stars);
     // The profile's part of init (level/win_record.h).
     void recordVictory(int level);
     void showLevelAndScore(int level);
+    void showScore(int score);
+    void showReward(const char* label, int amount);
+    // The daily challenge's name and date in the place of the level's.
+    void showDailyTitle();
     void placeStarBubbles();
     void landStar(int index, engine::Vec2 landing);
     void addReward();
@@ -63,6 +74,7 @@ private:
     int _coinsOfPlay = 0;
     int _livesWon = 0;
     bool _menuEnabled = true;
+    bool _daily = false;
     engine::Button* _nextButton = nullptr;
     // The glows' places in the layout, where they fly to.
     engine::Vec2 _coinGlowHome, _livesGlowHome;

@@ -48,6 +48,8 @@ int scoreWithBonus(int score, bool blueOpen, int blueAbility) {
     return int(s + s * double(blueAbility) / 100.0);
 }
 
+int starPlaces(int stars) { return stars > STAR_PLACES ? stars : STAR_PLACES; }
+
 Point2 starBubblePosition(int i, int stars, int y0) {
     int x = i * SCREEN_WIDTH / (stars + 1);
     int y = y0 - std::abs(SCREEN_MIDDLE - x) / BUBBLE_DIP;

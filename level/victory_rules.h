@@ -54,6 +54,11 @@ int usageCodeFor(int stars);
 // in percent (rounded down).
 int scoreWithBonus(int score, bool blueOpen, int blueAbility);
 
+// The star places a result shows: the three stars of every level, and a
+// fourth for the fourth grade.
+inline constexpr int STAR_PLACES = 3;
+int starPlaces(int stars);
+
 // Where the bubble of star i (1-based) of `stars` stands: spread evenly
 // across the screen and dipping towards the sides from y0.
 Point2 starBubblePosition(int i, int stars, int y0);

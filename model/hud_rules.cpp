@@ -67,8 +67,9 @@ Point2 barTipPosition(int percent, float barWidth) {
     return {x, ARC_TOP - float(int(float(away) / ARC_SLOPE))};
 }
 
-Point2 starMarkPosition(float parentWidth, int target, int thirdTarget) {
+Point2 starMarkPosition(float parentWidth, int target, int thirdTarget, float minX) {
     float x = thirdTarget > 0 ? parentWidth * (THIRD_TARGET_PERCENT / 100.0f) * float(target) / float(thirdTarget) : 0;
+    x = std::max(x, minX);
     return {x, ARC_TOP - std::fabs(x - ARC_MIDDLE) / ARC_SLOPE};
 }
 

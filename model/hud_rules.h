@@ -62,7 +62,9 @@ BarStep barStep(int shownPercent, int targetPercent);
 Point2 barTipPosition(int percent, float barWidth);
 
 // Where a grade's mark stands on the arc, in a parent `parentWidth` wide.
-Point2 starMarkPosition(float parentWidth, int target, int thirdTarget);
+// A mark never stands left of `minX`, so that a first target close to 0
+// keeps its whole star on the screen.
+Point2 starMarkPosition(float parentWidth, int target, int thirdTarget, float minX = 0);
 
 struct Grades {
     std::array<int, GRADE_COUNT> targets{};

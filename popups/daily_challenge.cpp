@@ -45,6 +45,24 @@ int payDueReward() {
     return paid ? coins : 0;
 }
 
+std::string titleText(int day) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", day / 10000 % 10000, day / 100 % 100, day % 100);
+    return fillText("daily_title", "date", date);
+}
+
+int recordResult(int grade) {
+    UserData& p = profile();
+    int coins = grade > 0 ? grade * COINS_PER_STAR : 0;
+    bool paid = p.atomically([&] {
+        p.updateDailyFightStars(grade);
+        p.setDailyFightMaxGrade(grade);
+        p.setDailyFightReward(false);
+        if (coins > 0) p.updateCoin(coins);
+    });
+    return paid ? coins : 0;
+}
+
 std::string clockText(int seconds) {
     if (seconds < 0) seconds = 0;
     char text[16];

@@ -1,8 +1,9 @@
 #pragma once
 // The daily challenge's rules: today's level 999 (model/daily_level.h) may be
 // started once per calendar day of the clock the game reads, through the
-// level entry popup; a reward the level scene marked as due is paid in coins
-// when the map next shows its door (map/daily_challenge_door.h).
+// level entry popup; its result pays its coins at once (a reward an older
+// game left marked as due is paid when the map next shows its door,
+// map/daily_challenge_door.h).
 #include <string>
 
 namespace daily_challenge {
@@ -21,6 +22,14 @@ bool mayStart();
 void markStarted();
 // Pays a due daily reward; the coins paid, 0 when none was due.
 int payDueReward();
+
+// The challenge of `day` (yyyymmdd) by name and date, as its entry popup and
+// its result title it: "DAILY CHALLENGE 2027-01-03".
+std::string titleText(int day);
+
+// Records today's result (its grade against the level's targets) and pays
+// its coins at once: the coins paid.
+int recordResult(int grade);
 
 // "05:12:03" for seconds before the next day.
 std::string clockText(int seconds);

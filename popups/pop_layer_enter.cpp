@@ -46,7 +46,20 @@ constexpr const char* GOAL_COUNT_FORMAT = "mubiaoal%d";
 constexpr int GOAL_SLOTS = 4;
 constexpr const char* TARGET_FONT = "number/number_surplus.png";
 constexpr int TARGET_GLYPH_W = 20, TARGET_GLYPH_H = 28;
-constexpr float TARGET_SCALE = 0.5f;
+constexpr float TARGET_SCALE = 0.9f;
+constexpr const char* TARGET_NUMBER = "target_number";
+constexpr const char* TARGET_CAPTION = "UI_WIN_zifenshu.png";
+constexpr const char* TARGET_CAPTION_NAME = "target_caption";
+constexpr float TARGET_CAPTION_SCALE = 1.0f;
+constexpr const char* LEVEL_WORD = "Image_guanka";
+constexpr const char* DAILY_TITLE = "Text_meiribiaoti";
+constexpr const char* TITLE_FONT = "arial";
+constexpr float TITLE_SIZE = 22;
+// The daily title keeps this far from its plate's ends.
+constexpr float TITLE_MARGIN = 30;
+constexpr Color4B TITLE_COLOUR{255, 255, 255, 255};
+// Between a caption and its number.
+constexpr float TITLE_GAP = 10;
 constexpr const char* SHUIGUAN_BOSS = "UI_TJL_shuiguan.png";
 constexpr const char* WUYA_BOSS = "UI_TJL_niaotou.png";
 constexpr const char* OTHER_BOSS = "UI_MB_boshi.png";
@@ -189,7 +202,7 @@ bool PopLayerEnter::init(int level, int mode) {
         randomPropTitle(stored);
     }
     if (_timedLevel) showTimedTarget();
-    if (TextAtlas* label = widgetTextAtlas(LEVEL_LABEL)) label->setString(std::to_string(level));
+    showTitle();
 
     using Handler = void (PopLayerEnter::*)(Ref*, Widget::TouchEventType);
     const std::pair<const char*, Handler> buttons[] = {
@@ -217,6 +230,30 @@ bool PopLayerEnter::init(int level, int mode) {
     return true;
 }
 
+// "LEVEL 120" on the plate, the number after the word; the daily challenge
+// by its name and date instead.
+void PopLayerEnter::showTitle() {
+    Widget* word = widget(LEVEL_WORD);
+    TextAtlas* label = widgetTextAtlas(LEVEL_LABEL);
+    if (label) label->setString(std::to_string(_level));
+    Node* plate = word ? word->getParent() : nullptr;
+    if (!plate) return;
+    if (_level != daily::LEVEL) {
+        placeSideBySide(word, label, plate->getContentSize().width / 2, TITLE_GAP);
+        return;
+    }
+    word->setVisible(false);
+    if (label) label->setVisible(false);
+    Text* title = Text::create(daily_challenge::titleText(daily::today()), TITLE_FONT, TITLE_SIZE);
+    title->setName(DAILY_TITLE);
+    title->setTextColor(TITLE_COLOUR);
+    float width = plate->getContentSize().width;
+    title->setPosition({width / 2, word->getPositionY()});
+    fitWidth(title, width - 2 * TITLE_MARGIN);
+    plate->addChild(title);
+}
+
+// A timed level's goal is its target score: "TARGET 7000" in the goal row.
 void PopLayerEnter::showTimedTarget() {
     for (int i = 1; i <= GOAL_SLOTS; ++i)
         if (Widget* frame = widget(formatNumbered(GOAL_FRAME_FORMAT, i))) frame->setVisible(false);
@@ -224,7 +261,13 @@ void PopLayerEnter::showTimedTarget() {
                                             TARGET_GLYPH_W, TARGET_GLYPH_H, '0');
     if (!target) return;
     target->setScale(TARGET_SCALE);
+    target->setName(TARGET_NUMBER);
     placeBetweenMiddleGoals(target);
+    Sprite* caption = Sprite::createWithSpriteFrameName(TARGET_CAPTION);
+    caption->setName(TARGET_CAPTION_NAME);
+    caption->setScale(TARGET_CAPTION_SCALE);
+    placeBetweenMiddleGoals(caption);
+    placeSideBySide(caption, target, target->getPositionX(), TITLE_GAP);
 }
 
 void PopLayerEnter::placeBetweenMiddleGoals(Node* node) {

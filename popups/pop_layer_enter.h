@@ -104,6 +104,7 @@ private:
     // The price tag back in place of the free tag, once the gift is taken.
     void restorePriceTag(const char* name);
     void addPropGuide();
+    void showTitle();
     void showTimedTarget();
     void addStartShine();
     void bounceStart();

@@ -18,3 +18,11 @@ void playButtonSound();
 // Tells the player that a screen cannot be opened: its layout is missing or
 // damaged in the game's data.
 void tellScreenMissing();
+
+// A caption and its number side by side, `gap` points apart, the pair
+// centred on `centreX` of their common parent at their own heights: the
+// number never runs into the caption, however many digits it has.
+void placeSideBySide(engine::Node* caption, engine::Node* number, float centreX, float gap);
+
+// Shrinks `node` to at most `maxWidth` points wide (never grows it).
+void fitWidth(engine::Node* node, float maxWidth);

@@ -229,7 +229,12 @@ TEST_F(EndScreensTest, StarsAskedForAfterInitAndLastOneShowsTheGlows) {
     EXPECT_TRUE(coinGlow->isVisible());
     EXPECT_TRUE(layer->widget("Image_xing1")->isVisible());
     EXPECT_TRUE(layer->widget("Image_xing2")->isVisible());
-    EXPECT_FALSE(layer->widget("Image_pao3")->isVisible());
+    // The third star's place stays, empty: a faint star in its bubble; no
+    // place for the fourth grade.
+    EXPECT_TRUE(layer->widget("Image_pao3")->isVisible());
+    EXPECT_LT(layer->widget("Image_xing3")->getOpacity(), 255);
+    EXPECT_EQ(layer->widget("Image_xing1")->getOpacity(), 255);
+    EXPECT_FALSE(layer->widget("Image_pao4")->isVisible());
 }
 
 TEST_F(EndScreensTest, NextLevelHandsTheRewardsToTheLoadingSceneAndStopsAtTheLastLevel) {

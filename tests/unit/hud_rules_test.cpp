@@ -115,6 +115,9 @@ TEST(HudRules, BarTipFollowsTheArc) {
     EXPECT_EQ(hud::barTipPosition(27, 480), Point2(129.6f, 39));
     EXPECT_EQ(hud::starMarkPosition(480, 3000, 3000), Point2(384, 35.6f));
     EXPECT_EQ(hud::starMarkPosition(480, 1000, 0), Point2(0, 26));
+    // A first target near 0 keeps its star off the screen's edge.
+    EXPECT_EQ(hud::starMarkPosition(480, 10, 3000, 30).x, 30);
+    EXPECT_EQ(hud::starMarkPosition(480, 3000, 3000, 30), Point2(384, 35.6f));
 }
 
 TEST(HudRules, VictoryIsOrderedWhenTheFirstTargetIsInReach) {

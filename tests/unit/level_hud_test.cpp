@@ -18,9 +18,11 @@
 #include "engine/ui/layout_loader.h"
 #include "level/game_menu_layer.h"
 #include "level/game_scene.h"
+#include "level/game_victory_layer.h"
 #include "level/pop_layer_pause.h"
 #include "pieces/cell.h"
 #include "profile/level_map_data.h"
+#include "popups/daily_challenge.h"
 #include "profile/m_time.h"
 #include "shell/audio.h"
 #include "shell/game_end.h"
@@ -318,15 +320,21 @@ TEST_F(LevelSceneTest, TheLastLevelOfTheMapEndsTheGameInstead) {
     EXPECT_EQ(count<GameEnd>(game), 1);
 }
 
-TEST_F(LevelSceneTest, TheDailyChallengeRecordsItsGradeAndGoesToTheMap) {
+// The daily challenge ends on its own result: its grade recorded, its
+// coins paid at once (none left due for the map), shown once; its close
+// button leaves for the map.
+TEST_F(LevelSceneTest, TheDailyChallengeShowsItsResultAndPaysItsCoins) {
     GameScene* game = startLevel(daily::LEVEL);
-    EventDispatcher::getInstance().dispatchCustomEvent("event_game_defeat", game->getDisplay());
+    UserData* profile = UserData::getInstance();
+    int coins = profile->getCoin();
+    send("event_daily_result", 2);
+    send("event_daily_result", 2);
     frame();
-    EXPECT_TRUE(UserData::getInstance()->getDailyFightReward());
-    EXPECT_EQ(UserData::getInstance()->getDailyFightMaxGrade(), 0);
+    EXPECT_FALSE(profile->getDailyFightReward());
+    EXPECT_EQ(profile->getDailyFightMaxGrade(), 2);
+    EXPECT_EQ(profile->getCoin(), coins + 2 * daily_challenge::COINS_PER_STAR);
+    EXPECT_EQ(count<GameVictoryLayer>(game), 1);
     for (engine::Node* child : game->getChildren()) EXPECT_NE(child->getClassName(), "GameDefeatLayer");
-    runFor(1.3);
-    EXPECT_EQ(engine::Director::getInstance().getRunningScene()->getClassName(), "GameLoadScene");
 }
 
 TEST_F(LevelSceneTest, TheBonusIsTakenOnceAndReachesTheDisplayAfterTheTaskPopup) {
