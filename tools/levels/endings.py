@@ -201,7 +201,9 @@ def stored_equal(work):
         return node.get("text") if node else None
     score_shown = text("AtlasLabel_defenshuzi")
     coins_shown = text("AtlasLabel_jinbishuzi")
-    stars_shown = sum(1 for i in range(1, 5) if shown(scene, f"Image_xing{i}")[1])
+    # Earned stars are drawn whole; the places not earned are faint.
+    stars_shown = sum(1 for i in range(1, 5)
+                      if shown(scene, f"Image_xing{i}")[1] and shown(scene, f"Image_xing{i}")[0].get("opacity") == 255)
     level = text("AtlasLabel_guanqiashuzi")
     stored = {"score": profile.get("level_score"), "coins": profile.get("coin"),
               "stars": profile.get(f"assessment_lv_{level}") if level else None}
