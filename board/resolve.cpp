@@ -43,7 +43,9 @@ constexpr int SWAP_SOUND = 0;
 
 // The floating score of each scoring.
 constexpr int SMALL_SCORE_LIMIT = 1000;
-constexpr float SCORE_DIGIT_STEP = 19;
+// The width of a digit of the display's score: the points land clear of
+// its last one.
+constexpr float SCORE_DIGIT_STEP = 21;
 constexpr float SCORE_LABEL_LEFT = 200;
 constexpr float SCORE_LABEL_Y = 635;
 constexpr int SCORE_LABEL_Z = 100;

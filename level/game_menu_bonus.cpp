@@ -23,7 +23,8 @@ constexpr Point2 FLIGHT_END{360, 710};
 constexpr Point2 FLIGHT_BEND_END{440, 710};
 constexpr Point2 FLIGHT_SLIDE{80, 0};
 constexpr const char* PLUS_PICTURE = "plus_surplus.png";
-constexpr Point2 PLUS_OFFSET{-10, 10};
+// The "+n" rises beside the moves counter, left of it, clear of its digits.
+constexpr Point2 PLUS_OFFSET{-100, -5};
 constexpr Point2 PLUS_LABEL_AT{20, 10};
 constexpr const char* SCORE_NOTICE_BG = "UI_Suiji_bg.png";
 constexpr Point2 SCORE_NOTICE_PICTURE_AT{106, 23};

@@ -71,7 +71,13 @@ constexpr int STAR_Z = 60;
 // A level not yet open is grey, with a padlock at its foot; the next level
 // to play glows and breathes.
 constexpr const char* NODE_LOCK = "lv_map_node_lock.png";
-constexpr Vec2 NODE_LOCK_AT{52, 14};
+// From the node's right edge, at its foot.
+constexpr Vec2 NODE_LOCK_FROM_RIGHT{-20, 14};
+// A gate level's sign stands beside its node, toward the middle of the sea.
+constexpr const char* GATE_SIGN = "lv_map_gate.png";
+constexpr float GATE_SIGN_GAP = 4;
+constexpr int GATE_SIGN_Z = 3;
+constexpr const char* GATE_SIGN_NAME = "gate_sign";
 constexpr int NODE_LOCK_Z = 70;
 constexpr engine::Color3B LOCKED_NUMBER{150, 160, 175};
 constexpr const char* NEXT_HALO = "lv_map_node_next.png";
@@ -376,7 +382,9 @@ void LevelMap::addElements(const engine::TmxTiledMap* map) {
             addLevelNode(level, position);
         else if (name == ELEMENT_BOSS)
             addBossNode(level, position);
-        // Lock and cloud-lock markers draw nothing.
+        else if (name == ELEMENT_GATE)
+            addGateSign(level);
+        // Cloud-lock markers draw nothing.
     }
 }
 
@@ -428,6 +436,9 @@ void LevelMap::addLevelNode(int level, Vec2 position) {
         showLocked(node);
         return;
     }
+    // A gate reached but still closed looks locked too (a tap on it opens
+    // nothing; the unlock popup comes from the map's own offer).
+    if (profile().getLevelLock(level) == 1) showLocked(node);
     node->addTouchEventListener(
         [this](engine::Ref* sender, engine::Widget::TouchEventType type) { menuLvCallback(sender, type); });
     int grade = profile().getAssessmentOfLevel(level);
@@ -444,7 +455,22 @@ void LevelMap::showLocked(engine::Button* node) {
     node->setBright(false);
     for (engine::Node* child : node->getChildren())
         if (auto* number = dynamic_cast<engine::LabelAtlas*>(child)) number->setColor(LOCKED_NUMBER);
-    node->addChild(frameSprite(NODE_LOCK, NODE_LOCK_AT), NODE_LOCK_Z);
+    Vec2 at{node->getContentSize().width + NODE_LOCK_FROM_RIGHT.x, NODE_LOCK_FROM_RIGHT.y};
+    node->addChild(frameSprite(NODE_LOCK, at), NODE_LOCK_Z);
+}
+
+void LevelMap::addGateSign(int level) {
+    engine::Button* node = getLevelNode(level);
+    if (!node) return;
+    engine::Sprite* sign = frameSprite(GATE_SIGN, {0, 0});
+    Vec2 position = node->getPosition();
+    float width = node->getContentSize().width;
+    const engine::Size& size = sign->getContentSize();
+    bool toRight = position.x + width / 2 < map_rules::SCREEN_WIDTH / 2;
+    float x = toRight ? position.x + width + GATE_SIGN_GAP + size.width / 2 : position.x - GATE_SIGN_GAP - size.width / 2;
+    sign->setPosition({x, position.y + size.height / 2});
+    sign->setName(GATE_SIGN_NAME);
+    _nodeLayer->addChild(sign, GATE_SIGN_Z);
 }
 
 void LevelMap::showNext(engine::Button* node) {
@@ -458,7 +484,10 @@ void LevelMap::showNext(engine::Button* node) {
 void LevelMap::addBossNode(int level, Vec2 position) {
     engine::Button* node = addNode(BOSS_NODE, level, position, _bossLayer, 0);
     if (level == _targetLevel) _targetNodePosition = position;
-    if (level > _currentLevel) return;
+    if (level > _currentLevel) {
+        showLocked(node);
+        return;
+    }
     node->addTouchEventListener(
         [this](engine::Ref* sender, engine::Widget::TouchEventType type) { menuBossCallback(sender, type); });
     if (level == _currentLevel) {

@@ -24,6 +24,7 @@ public:
     // Elements of the object group.
     static constexpr const char* ELEMENT_LEVEL = "yun";
     static constexpr const char* ELEMENT_BOSS = "boss";
+    static constexpr const char* ELEMENT_GATE = "suo";
     // An element stands this much below its "y".
     static constexpr float ELEMENT_DROP = 40;
 
@@ -94,6 +95,8 @@ private:
     void addGrade(engine::Button* node, int grade);
     // The look of a level not yet open, and of the next level to play.
     void showLocked(engine::Button* node);
+    // The sign of a gate level beside its node.
+    void addGateSign(int level);
     void showNext(engine::Button* node);
     void addAvatar(engine::Vec2 position);
     void addFinale();

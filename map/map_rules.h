@@ -11,6 +11,7 @@ namespace map_rules {
 // The map scrolls so that the node it centres on stands this high on screen.
 inline constexpr float FOCUS_Y = 220;
 inline constexpr float SCREEN_HEIGHT = 800;
+inline constexpr float SCREEN_WIDTH = 480;
 // A touch that moved the map more than this is a drag, not a tap.
 inline constexpr float TAP_SLOP = 20;
 

@@ -17,7 +17,8 @@ public:
     static constexpr int NO_COLUMN = -1;
     // Where the bomber stands over column 0; each column is one square further.
     static constexpr float BASE_X = 32;
-    static constexpr float BASE_Y = 588;
+    // Low enough that the star bar and the score above the board stay clear.
+    static constexpr float BASE_Y = 566;
     static constexpr float JUMP_TIME = 0.5f;
     static constexpr float JUMP_HEIGHT = 100;
     static constexpr int JUMP_HOPS = 2;

@@ -1,5 +1,6 @@
 #include "popups/pop_layer_enter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board/game_layer.h"
@@ -117,6 +118,7 @@ constexpr const char* LIVES_FONT = "number/UI_XG_shuzi1.png";
 constexpr int LIVES_GLYPH_W = 12, LIVES_GLYPH_H = 16;
 constexpr char LIVES_FIRST_CHAR = '.';
 constexpr Vec2 LIVES_LABEL_AT{35, 717};
+constexpr float SCREEN_MARGIN = 6;
 constexpr int LIVES_LABEL_Z = 10;
 constexpr float LIVES_GROW = 1.4f;
 constexpr float LIVES_GROW_TIME = 0.3f;
@@ -617,7 +619,9 @@ void PopLayerEnter::flyHeart() {
     if (LabelAtlas* label = LabelAtlas::create(livesText(lives + LIVES_PER_LEVEL), LIVES_FONT, LIVES_GLYPH_W,
                                                LIVES_GLYPH_H, LIVES_FIRST_CHAR)) {
         label->setAnchorPoint({0.5f, 0.5f});
-        label->setPosition(LIVES_LABEL_AT);
+        // Whole on the screen at its largest.
+        float half = label->getContentSize().width * LIVES_GROW / 2;
+        label->setPosition({std::max(LIVES_LABEL_AT.x, half + SCREEN_MARGIN), LIVES_LABEL_AT.y});
         scene->addChild(label, LIVES_LABEL_Z);
         std::string after = livesText(lives);
         label->runAction(Sequence::create(ScaleTo::create(LIVES_GROW_TIME, LIVES_GROW),

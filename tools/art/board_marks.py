@@ -153,6 +153,41 @@ def node_lock():
     return canvas.draw(30, 32, fn)
 
 
+def gate_sign():
+    """The sign beside a gate level on the map: a plate with a star and a
+    padlock, the stars the gate asks for."""
+    def fn(ctx, w, h):
+        from ui import star
+        S.drop_shadow(ctx, w / 2, h - 5, 18, 3.5)
+        ctx.new_path()
+        ctx.rectangle(w / 2 - 2.5, 26, 5, h - 32)
+        S.fill_shaded(ctx, w / 2, h - 10, 8, S.rgb("#b07a4a"))
+        S.outline(ctx, 1.6)
+        ctx.new_path()
+        S.rounded_rect(ctx, 3, 3, w - 6, 28, 7)
+        S.fill_shaded(ctx, w / 2, 10, 26, S.rgb("#3e6fb8"))
+        S.outline(ctx, 2.0)
+        star(ctx, 16, 17, 9, S.rgb("#ffd23f"))
+        _padlock_small(ctx, w - 17, 17)
+    return canvas.draw(52, 56, fn)
+
+
+def _padlock_small(ctx, x, y):
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.new_path()
+    ctx.arc(0, -3, 5, math.pi, 2 * math.pi)
+    S.outline(ctx, 3.6, S.INK)
+    ctx.new_path()
+    ctx.arc(0, -3, 5, math.pi, 2 * math.pi)
+    S.outline(ctx, 1.8, S.rgb("#dfe7f3"))
+    ctx.new_path()
+    S.rounded_rect(ctx, -7, -3, 14, 11, 3)
+    S.fill_shaded(ctx, 0, 2, 10, S.rgb("#c7d3e6"))
+    S.outline(ctx, 1.5)
+    ctx.restore()
+
+
 def node_halo():
     """The glow behind the next level to play."""
     def fn(ctx, w, h):
@@ -179,3 +214,4 @@ def register(reg):
     reg.frame("board", "key_exit.png", key_exit())
     reg.frame("map", "lv_map_node_lock.png", node_lock())
     reg.frame("map", "lv_map_node_next.png", node_halo())
+    reg.frame("map", "lv_map_gate.png", gate_sign())

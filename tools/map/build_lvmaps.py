@@ -17,11 +17,17 @@ y-down coordinates, so the map opens in the editor as the game shows it.
 
 Adding levels to mapdata.json and running this again moves the top of the
 map with them; the positions of the levels already there do not change.
+
+Both ways it refuses a layout in which a plate of the map menu (the lives
+and coin counters, the daily challenge's door, the round buttons; read from
+the menu's layout and the sheets) covers a node whole on the screen while
+the map rests on any level.
 """
 import argparse
 import json
 import math
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -36,15 +42,25 @@ NODE_SIZE = (72, 80)
 BOSS_SIZE = (104, 112)
 # The game places an element 40 points below its "y".
 Y_OFFSET = 40
-# The first node stands above the ship's deck and the sea floor.
-FIRST_Y = 240
-STEP_Y = 160
+# The first node stands above the ship's deck and the sea floor, on the
+# line the map centres on (so that the map at its bottom shows it there).
+FIRST_Y = 220
+STEP_Y = 130
 # Extra room above and below a boss node.
-BOSS_ROOM = 34
-# The path: a sine across the sea, one level a step of its phase.
-PATH_CENTRE = 232
-PATH_AMPLITUDE = 138
+BOSS_ROOM = 10
+# The path: a sine across the middle of the sea, one level a step of its
+# phase, clear of the menu's plates at the sides (see covered()).
+PATH_CENTRE = 210
+PATH_AMPLITUDE = 70
 PATH_PHASE_STEP = 0.85
+# The map centres the node it focuses on this high on the screen.
+FOCUS_Y = 220
+SCREEN_HEIGHT = 800
+# The map menu's layout: its plates stay put while the map scrolls.
+MENU_LAYOUT = os.path.join(ROOT, "data", "csb", "Game3UI_XUANGUAN.csb")
+SHEETS = os.path.join(ROOT, "data", "sheets")
+# An overlap of this many points or less is a brush, not a cover.
+COVER_SLACK = 4
 # Room above the last node, so that it can be scrolled to the focus line
 # (220 points up the screen) with sea above it.
 TOP_ROOM = 640
@@ -80,11 +96,64 @@ def layout(max_lv, bosses):
     return nodes
 
 
+def map_height(nodes):
+    top = max(y + h for _, _, _, y, _, h in nodes)
+    return math.ceil((top + TOP_ROOM) / TILE) * TILE
+
+
+def picture_sizes():
+    """Every sprite frame's size by name, from the sheets' property lists."""
+    sizes = {}
+    entry = re.compile(r"<key>([^<]+)</key>\s*<dict>.*?<key>sourceSize</key>\s*<string>\{(\d+),(\d+)\}</string>",
+                       re.S)
+    for name in sorted(os.listdir(SHEETS)):
+        if name.endswith(".plist"):
+            with open(os.path.join(SHEETS, name), encoding="utf-8") as f:
+                for m in entry.finditer(f.read()):
+                    sizes[m.group(1)] = (int(m.group(2)), int(m.group(3)))
+    return sizes
+
+
+def plates():
+    """(name, left, bottom, right, top) of every picture the map menu lays
+    over the map, on the screen."""
+    with open(MENU_LAYOUT, encoding="utf-8") as f:
+        root = json.load(f)["root"]
+    sizes = picture_sizes()
+    out = []
+    for widget in root.get("children", []):
+        picture = widget.get("picture") or widget.get("normal")
+        if not widget.get("visible", True) or picture not in sizes:
+            continue
+        (w, h), (x, y) = sizes[picture], widget.get("position", [0, 0])
+        out.append((widget.get("name", ""), x - w / 2, y - h / 2, x + w / 2, y + h / 2))
+    return out
+
+
+def covered(nodes, height, menu):
+    """The (level, plate) pairs where a plate of the menu covers a node that
+    stands whole on the screen while the map rests on some level: as it
+    does when that level is the furthest reached (the node on the focus
+    line, or the map at its end). Each node then also has a place where it
+    can be seen clear: its own rest."""
+    found = set()
+    for _, _, _, focus, _, _ in nodes:
+        offset = min(0, max(SCREEN_HEIGHT - height, FOCUS_Y - focus))
+        for lv, _, x, y, w, h in nodes:
+            bottom = y + offset
+            if bottom < 0 or bottom + h > SCREEN_HEIGHT:
+                continue
+            for name, left, low, right, high in menu:
+                if (min(right, x + w) - max(left, x) > COVER_SLACK and
+                        min(high, bottom + h) - max(low, bottom) > COVER_SLACK):
+                    found.add((lv, name))
+    return sorted(found)
+
+
 def tmx(max_lv, bosses, locks):
     nodes = layout(max_lv, bosses)
-    top = max(y + h for _, _, _, y, _, h in nodes)
-    rows = math.ceil((top + TOP_ROOM) / TILE)
-    height = rows * TILE
+    height = map_height(nodes)
+    rows = height // TILE
     objects = []
     for lv, name, x, y, w, h in nodes:
         objects.append((name, lv, x, y, w, h))
@@ -117,7 +186,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--check", action="store_true", help="compare instead of writing")
     args = parser.parse_args()
-    text = tmx(*read_levels(MAP_DATA))
+    levels = read_levels(MAP_DATA)
+    text = tmx(*levels)
+    nodes = layout(levels[0], levels[1])
+    hidden = covered(nodes, map_height(nodes), plates())
+    if hidden:
+        sys.exit("the map menu covers nodes: " + ", ".join(f"level {lv} under {name}" for lv, name in hidden))
     if args.check:
         try:
             with open(OUTPUT, encoding="utf-8") as f:
