@@ -1,4 +1,5 @@
 #include "level/game_menu_layer.h"
+#include "ui/screen_helpers.h"
 
 #include <algorithm>
 
@@ -25,6 +26,9 @@ using namespace engine;
 
 
 namespace {
+
+// Between the word "LEVEL" and its number.
+constexpr float LEVEL_GAP = 8;
 
 constexpr const char* PLAY_SOUND_KEY = "GameMenuLayer::playSound";
 constexpr float PLAY_SOUND_DELAY = 2.0f;
@@ -164,7 +168,12 @@ Node* GameMenuLayer::runningScene() const {
 // --- the top banner and the moves ------------------------------------------
 
 void GameMenuLayer::addTopBanner() {
-    if (TextAtlas* level = widgetTextAtlas("AtlasLabel_guanqiashuzi")) level->setString(std::to_string(_level));
+    if (TextAtlas* level = widgetTextAtlas("AtlasLabel_guanqiashuzi")) {
+        level->setString(std::to_string(_level));
+        // "LEVEL 120": the number after the word, the pair on its plate.
+        if (Widget* word = widget("Image_guanqiazi"); word && word->getParent())
+            placeSideBySide(word, level, word->getParent()->getContentSize().width / 2, LEVEL_GAP);
+    }
     if (ImageView* caption = widgetImage(_timeMode ? "Image_shengyubushuzi" : "Image_shengyushijianzi"))
         caption->setVisible(false);
     registerButton("Button_bushuanniu", [this](Ref* s, Widget::TouchEventType t) { menuCallbackSurplus(s, t); });

@@ -269,6 +269,27 @@ tap 232 260
 wait 1.5
 screenshot entry_popup.png
 """),
+    "story": (["--level", "9"], None, """
+wait 1.6
+screenshot story_popup.png
+tap 240 60
+until event_task_done 8
+wait 1
+screenshot story_goals.png
+"""),
+    "daily": (["--map"], None, """
+wait 1.5
+press Button_meiri
+wait 1.5
+screenshot daily_entry.png
+press Button_kaishi
+wait 4
+tap 240 60
+autoplay 400 60
+until event_daily_result 60
+wait 2.5
+screenshot daily_result.png
+"""),
     "shop": (["--map"], None, """
 wait 1.2
 tap 166 760
@@ -475,6 +496,10 @@ SCREENS = [
     ("entry_popup.png", "level entry popup"),
     ("shop.png", "shop (lives page)"),
     ("task_popup.png", "task popup at level start"),
+    ("story_popup.png", "story level 9: tap to start"),
+    ("story_goals.png", "story level 9: its goals in the display"),
+    ("daily_entry.png", "daily challenge: entry popup"),
+    ("daily_result.png", "daily challenge: its result"),
     ("pause_popup.png", "pause popup"),
     ("help_page.png", "help page"),
     ("prop_short.png", "a prop out of stock, coins short"),

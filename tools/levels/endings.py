@@ -10,8 +10,8 @@ for a player who has seen them, three times a seed:
 - once to check its start: 3 s after the task popup has gone, the display's
   goal slots that the level's goals need are visible;
 - once untouched after its end: the seconds from "event_gameover" (or, for
-  a level the board stops, its last move) to the result, counted in frames
-  as the player sees them;
+  a level the board stops, its report "event_gameover_done") to the result,
+  counted in frames as the player sees them;
 - once touched, when it was won: a tap below the board S seconds after
   "event_gameover" (0: as soon as the autoplayer sees the end, while the
   last cascade runs), and the seconds from that tap to the result.
@@ -138,9 +138,9 @@ def ending(log, touch_frame=None):
     won = result[1] == "event_add_victory_layer"
     end = next((e for e in log if e[1] == "event_gameover"), None)
     if end is None:
-        # The board stopped the level itself: from its last move.
-        moves = [e for e in log if e[1] == "event_cell_move_done" and e[0] <= result[0]]
-        end = moves[-1] if moves else result
+        # The board stopped the level itself (out of moves, a balloon gone):
+        # from its report, once its last cascade has run out.
+        end = next((e for e in log if e[1] == "event_gameover_done"), result)
     start = end[0]
     begin = touch_frame if touch_frame is not None else start
     converted = "event_gameover_done" in names and any(
@@ -263,6 +263,9 @@ def main(argv):
     if untouched:
         print(f"untouched: median {statistics.median(untouched):.2f} s, max {max(untouched):.2f} s "
               f"over {len(untouched)} runs")
+        wins = [r["untouched"] for r in rows if r.get("won") and r["untouched"] is not None]
+        if wins:
+            print(f"  won: median {statistics.median(wins):.2f} s, max {max(wins):.2f} s over {len(wins)} runs")
         if statistics.median(untouched) > MAX_MEDIAN:
             problems.append("median")
     if touched:
