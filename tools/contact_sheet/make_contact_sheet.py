@@ -283,7 +283,7 @@ press Button_meiri
 wait 1.5
 screenshot daily_entry.png
 press Button_kaishi
-wait 4
+wait 9
 tap 240 60
 autoplay 400 60
 until event_daily_result 60
