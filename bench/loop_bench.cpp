@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch.h"
 #include "engine/harness/harness.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
@@ -25,24 +26,13 @@ constexpr int kMoves = 30;
 // The shipped level with 30 moves.
 constexpr int kLevel = 10;
 
-// A folder of its own for the scripts and the profile of the runs.
-class Scratch {
-public:
-    Scratch() {
-        char pattern[] = "/tmp/tidepool_loop_bench_XXXXXX";
-        _dir = mkdtemp(pattern) ? pattern : "/tmp";
-        std::ofstream(path("play.txt")) << "autoplay " << kMoves << "\n";
-        std::ofstream(path("quit.txt")) << "quit\n";
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
-    std::string path(const char* name) const { return _dir + "/" + name; }
-
-private:
-    std::string _dir;
-};
+// The runs' scripts: play the level, or leave at once; and a data folder
+// whose tutorial script has no tutorials, so that the level plays freely.
+Scratch runFolder() {
+    return Scratch("loop_bench", {{"play.txt", "wait 1\ntap 240 60\nautoplay " + std::to_string(kMoves) + "\n"},
+                                  {"quit.txt", "quit\n"},
+                                  {"data/game/game_guide.txt", "{}\n"}});
+}
 
 // What one run did.
 struct Run {
@@ -64,11 +54,12 @@ int countMoves(const std::string& eventLog) {
 // One headless run of level kLevel with the script.
 Run runLevel(const Scratch& scratch, const char* script) {
     const std::string level = std::to_string(kLevel), profile = scratch.path("profile.db"),
-                      scriptPath = scratch.path(script), eventLog = scratch.path("events.log");
+                      scriptPath = scratch.path(script), eventLog = scratch.path("events.log"),
+                      data = scratch.path("data");
     const std::vector<const char*> argv{"tidepool", "--headless", "--no-render", "--seed", "1",
                                         "--clock", "1700000000", "--profile", profile.c_str(),
                                         "--level", level.c_str(), "--script", scriptPath.c_str(),
-                                        "--events", eventLog.c_str()};
+                                        "--events", eventLog.c_str(), "--data", data.c_str()};
     Run run;
     double before = engine::Scheduler::getInstance().getTotalTime();
     auto start = std::chrono::steady_clock::now();
@@ -86,7 +77,7 @@ void report(benchmark::State& state, int moves, double gameSeconds) {
 }
 
 void BM_AutoplayedLevelPlay(benchmark::State& state) {
-    Scratch scratch;
+    Scratch scratch = runFolder();
     engine::setLogEnabled(false);
     double gameSeconds = 0;
     int moves = 0;
@@ -107,7 +98,7 @@ void BM_AutoplayedLevelPlay(benchmark::State& state) {
 BENCHMARK(BM_AutoplayedLevelPlay)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_AutoplayedLevelWholeRun(benchmark::State& state) {
-    Scratch scratch;
+    Scratch scratch = runFolder();
     engine::setLogEnabled(false);
     double gameSeconds = 0;
     int moves = 0;

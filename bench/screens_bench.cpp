@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch.h"
 #include "engine/app/window.h"
 #include "engine/core/log.h"
 
@@ -169,8 +170,7 @@ double screenFrameMs(const Screen& screen) {
     if (!mkdtemp(pattern)) return 0;
     std::string dir = pattern;
     std::ofstream(dir + "/script.txt") << screen.script;
-    const char* game = std::getenv("TIDEPOOL_BENCH_GAME");
-    std::string command = std::string(game && *game ? game : TIDEPOOL_BINARY) + " --headless --seed 1 --clock 1700000000 --profile " +
+    std::string command = std::string(gameBinary()) + " --headless --seed 1 --clock 1700000000 --profile " +
                           dir + "/profile.db " + screen.start + " --script " + dir + "/script.txt --timedemo 2>/dev/null";
     double ms = 0;
     if (FILE* out = popen(command.c_str(), "r")) {

@@ -31,34 +31,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench/scratch.h"
+
 namespace {
 
 constexpr int PAIRS = 5;
 constexpr double WINDOW_SETTLE_SECONDS = 4, WINDOW_SECONDS = 10;
 constexpr double MIB = 1024.0 * 1024.0;
 
-const char* gameBinary() {
-    const char* game = std::getenv("TIDEPOOL_BENCH_GAME");
-    return game && *game ? game : TIDEPOOL_BINARY;
-}
-
-// A folder of its own for a run's script and profile.
-class Scratch {
-public:
-    Scratch() {
-        char pattern[] = "/tmp/tidepool_start_bench_XXXXXX";
-        _dir = mkdtemp(pattern) ? pattern : "/tmp";
-        std::ofstream(path("first_frame.txt")) << "wait 0.02\nquit\n";
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
-    std::string path(const char* name) const { return _dir + "/" + name; }
-
-private:
-    std::string _dir;
-};
+// A run's script: up to the first drawn frame, then leave.
+Scratch runFolder() { return Scratch("start_bench", {{"first_frame.txt", "wait 0.02\nquit\n"}}); }
 
 struct Measured {
     double seconds = 0;     // wall time, start to end
@@ -155,7 +137,7 @@ void BM_Start(benchmark::State& state) {
     std::vector<double> minimal, game, ratios, minimalPeaks, gamePeaks, above;
     for (auto _ : state)
         for (int pair = 0; pair < PAIRS; ++pair) {
-            Scratch scratch;
+            Scratch scratch = runFolder();
             Measured floor = runToEnd({TIDEPOOL_MINIMAL_BINARY});
             Measured level = runToEnd(gameArgs(scratch, true, "--level"));
             if (!floor.ok || !level.ok) {
@@ -188,7 +170,7 @@ void BM_WindowAtRest(benchmark::State& state) {
     }
     Measured floor, window;
     for (auto _ : state) {
-        Scratch scratch;
+        Scratch scratch = runFolder();
         floor = runWindowAtRest({TIDEPOOL_MINIMAL_BINARY, "--window", "--stay", "60"});
         window = runWindowAtRest(gameArgs(scratch, false, start));
     }

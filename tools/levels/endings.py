@@ -37,13 +37,9 @@ HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
 sys.path.insert(0, str(HERE))
 import level as lv  # noqa: E402
-from balance import level_number  # noqa: E402
+from balance import CLOCK, IDLE_SECONDS, MOVES, RUN_TIMEOUT, level_number  # noqa: E402
 
-CLOCK = 1700000000
 FPS = 60
-RUN_TIMEOUT = 300
-MOVES = 400
-IDLE_SECONDS = 60
 # Long enough for any ending at normal speed.
 ENDING_SECONDS = 120
 GOAL_SECONDS = 3
