@@ -24,6 +24,8 @@
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "engine/render/font.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/texture.h"
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/text.h"
 #include "popups/pop_layer_help_exit_about.h"
@@ -129,9 +131,17 @@ int main(int argc, char** argv) {
         engine::setLogSink([](const std::string&) {});
         const ResPath* paths = ResPath::getInstance();
         IntroScene::loadSharedSpriteSheets(paths ? paths->getPathCount() : 0);
-        for (const std::string& file : findLayouts()) problems += checkTextsFitTheirBoxes(*strings, file);
+        for (const std::string& file : findLayouts()) {
+            problems += checkTextsFitTheirBoxes(*strings, file);
+            engine::AutoreleasePool::getInstance().drain();
+        }
         ResPath::purge();
     }
+    // What the layouts and sheets left in the engine's caches goes with them.
+    engine::LayoutLoader::purge();
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::AutoreleasePool::getInstance().drain();
     ResString::purge();
     return problems == 0 ? 0 : 1;
 }
