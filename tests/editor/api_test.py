@@ -56,7 +56,17 @@ class EditorCase(unittest.TestCase):
         connection = http.client.HTTPConnection("127.0.0.1", self.server.server_address[1], timeout=120)
         if body is not None and not isinstance(body, bytes):
             body = json.dumps(body).encode()
-        connection.request(method, path, body=body, headers=headers or {})
+        if body is not None and len(body) > editor.MAX_BODY:
+            # The server refuses such a body by its length before reading it
+            # and closes the connection, which may break a client still
+            # sending: declare the body and send none of it.
+            connection.putrequest(method, path)
+            connection.putheader("Content-Length", str(len(body)))
+            for name, value in (headers or {}).items():
+                connection.putheader(name, value)
+            connection.endheaders()
+        else:
+            connection.request(method, path, body=body, headers=headers or {})
         response = connection.getresponse()
         data = response.read()
         kind = response.getheader("Content-Type", "")
