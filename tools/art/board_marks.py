@@ -137,12 +137,7 @@ def node_lock():
     """The padlock on a map node not yet open."""
     def fn(ctx, w, h):
         ctx.translate(w / 2, h / 2 + 2)
-        ctx.new_path()
-        ctx.arc(0, -5, 7, math.pi, 2 * math.pi)
-        S.outline(ctx, 5.2, S.INK)
-        ctx.new_path()
-        ctx.arc(0, -5, 7, math.pi, 2 * math.pi)
-        S.outline(ctx, 2.6, S.rgb("#dfe7f3"))
+        _shackle(ctx, -5, 7, 5.2, 2.6)
         S.rounded_rect(ctx, -11, -5, 22, 16, 4)
         S.fill_shaded(ctx, 0, 3, 14, S.rgb("#8fa3c4"))
         S.outline(ctx, 2.0)
@@ -172,15 +167,18 @@ def gate_sign():
     return canvas.draw(52, 56, fn)
 
 
+def _shackle(ctx, y, radius, ink_width, width):
+    """A padlock's shackle: a half ring over its body, outlined in ink."""
+    for line, colour in ((ink_width, S.INK), (width, S.rgb("#dfe7f3"))):
+        ctx.new_path()
+        ctx.arc(0, y, radius, math.pi, 2 * math.pi)
+        S.outline(ctx, line, colour)
+
+
 def _padlock_small(ctx, x, y):
     ctx.save()
     ctx.translate(x, y)
-    ctx.new_path()
-    ctx.arc(0, -3, 5, math.pi, 2 * math.pi)
-    S.outline(ctx, 3.6, S.INK)
-    ctx.new_path()
-    ctx.arc(0, -3, 5, math.pi, 2 * math.pi)
-    S.outline(ctx, 1.8, S.rgb("#dfe7f3"))
+    _shackle(ctx, -3, 5, 3.6, 1.8)
     ctx.new_path()
     S.rounded_rect(ctx, -7, -3, 14, 11, 3)
     S.fill_shaded(ctx, 0, 2, 10, S.rgb("#c7d3e6"))
