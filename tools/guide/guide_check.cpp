@@ -199,6 +199,7 @@ struct SwipeResult {
     bool special = false;  // it earns or sets off a special
     std::set<int> makes;   // the crush kinds of the specials it earns
     bool pair = false;     // it swaps two specials, or a colour bomb with a piece
+    CellForm pieces[2]{};  // the two pieces it swaps
 };
 
 SwipeResult checkSwipe(const StartBoard& start, GuideCell cell, const std::string& where) {
@@ -221,6 +222,8 @@ SwipeResult checkSwipe(const StartBoard& start, GuideCell cell, const std::strin
         return report(where, swipe + " is refused by the board: it makes no line"), result;
     result.ok = true;
     result.touched = {from, to};
+    result.pieces[0] = a->form;
+    result.pieces[1] = b->form;
     for (const match::Cross* cross : {&onFrom, &onTo}) {
         result.touched.insert(result.touched.end(), cross->group.begin(), cross->group.end());
         result.special = result.special || cross->special.has_value();
@@ -647,7 +650,8 @@ struct Element {
     std::set<int> types, crushes;            // piece kinds, crush kinds
     std::string mode;                        // "time", "bomb"
     int rows = 0;
-    std::string swipe;                       // the special a swipe makes, or "pair"
+    std::string swipe;                       // the special a swipe makes
+    std::vector<std::string> pair;           // the two kinds of special a swipe swaps
     int level = 0;                           // given for specials made in play
     bool gate = false;
     std::string highlight;                   // "clock", "bottom row", "gate"
@@ -668,6 +672,25 @@ std::vector<std::string> stringsOf(const Json& owner, const char* key) {
         for (const Json& v : *it)
             if (v.is_string()) out.push_back(lowerCase(v.get<std::string>()));
     return out;
+}
+
+// The kinds of special a pair element names.
+constexpr const char* PAIR_KINDS[] = {"stripe", "area", "special", "colour bomb"};
+
+bool isKind(const CellForm& form, const std::string& kind) {
+    bool stripe = form.crushType == CrushRow || form.crushType == CrushColumn;
+    bool area = form.crushType == CrushArea;
+    if (kind == "stripe") return stripe;
+    if (kind == "area") return area;
+    if (kind == "special") return stripe || area;
+    return kind == "colour bomb" && form.crushType == CrushAll;
+}
+
+// The swipe swaps the two kinds of the pair, in either order.
+bool swapsPair(const SwipeResult& swipe, const std::vector<std::string>& pair) {
+    if (!swipe.pair || pair.size() != 2) return false;
+    const CellForm* p = swipe.pieces;
+    return (isKind(p[0], pair[0]) && isKind(p[1], pair[1])) || (isKind(p[0], pair[1]) && isKind(p[1], pair[0]));
 }
 
 bool readElements(const std::string& file) {
@@ -694,6 +717,10 @@ bool readElements(const std::string& file) {
         e.mode = engine::jsonString(v, "mode", "");
         e.rows = engine::jsonInt(v, "rows", 0);
         e.swipe = engine::jsonString(v, "swipe", "");
+        e.pair = stringsOf(v, "pair");
+        bool kinds = e.pair.empty() || e.pair.size() == 2;
+        for (const std::string& kind : e.pair) kinds = kinds && among(PAIR_KINDS, kind);
+        if (!kinds) report(file, "a \"pair\" names two of stripe, area, special, colour bomb: " + v.dump());
         e.level = engine::jsonInt(v, "level", 0);
         e.gate = engine::jsonBool(v, "gate", false);
         e.highlight = engine::jsonString(v, "highlight", "");
@@ -706,13 +733,26 @@ bool readElements(const std::string& file) {
     return true;
 }
 
+bool namesWord(const std::string& text, const std::string& word) {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        // A whole word or its plural: "key" in "keys", not in "monkey".
+        bool starts = at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]));
+        if (starts) return true;
+    }
+    return false;
+}
+
+// The text names one of `words`; "striped+glowing" wants both words.
 bool names(const std::string& text, const std::vector<std::string>& words) {
-    for (const std::string& w : words)
-        for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + 1)) {
-            // A whole word or its plural: "key" in "keys", not in "monkey".
-            bool starts = at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]));
-            if (starts) return true;
+    for (const std::string& w : words) {
+        bool all = true;
+        for (size_t start = 0, plus; all; start = plus + 1) {
+            plus = w.find('+', start);
+            all = namesWord(text, w.substr(start, plus == std::string::npos ? plus : plus - start));
+            if (plus == std::string::npos) break;
         }
+        if (all) return true;
+    }
     return false;
 }
 
@@ -779,9 +819,13 @@ bool teaches(const Element& el, const ShownStep& step, const StartBoard* start) 
             if (c.y == 0) return true;
         return false;
     }
+    if (!el.pair.empty()) {
+        for (const SwipeResult& swipe : step.swipes)
+            if (swapsPair(swipe, el.pair)) return true;
+        return false;
+    }
     if (!el.swipe.empty()) {
         for (const SwipeResult& swipe : step.swipes) {
-            if (el.swipe == "pair" && swipe.pair) return true;
             if (el.swipe == "stripe" && (swipe.makes.count(CrushRow) || swipe.makes.count(CrushColumn))) return true;
             if (el.swipe == "area" && swipe.makes.count(CrushArea)) return true;
             if (el.swipe == "colour bomb" && swipe.makes.count(CrushAll)) return true;
@@ -798,6 +842,16 @@ void checkElements(const std::map<int, std::vector<ShownStep>>& shown) {
     int maxLevel = LevelMapData::getInstance()->getMaxLevel();
     std::vector<std::optional<StartBoard>> boards(size_t(std::max(maxLevel, 0) + 1));
     for (int level = 1; level <= maxLevel; ++level) boards[size_t(level)] = readStartBoard(level);
+    // Where each special made in play is first taught: a pair comes after both of its pieces.
+    std::map<std::string, int> taughtAt;
+    for (const Element& el : elements)
+        if (!el.swipe.empty()) taughtAt[el.swipe] = firstLevelOf(el, boards);
+    auto taught = [&](const std::string& kind) {
+        auto at = [&](const char* k) { return taughtAt.count(k) ? taughtAt[k] : 0; };
+        if (kind != "special") return at(kind.c_str());
+        int stripe = at("stripe"), area = at("area");
+        return stripe && area ? std::min(stripe, area) : std::max(stripe, area);
+    };
     std::printf("elements: first level, tutorial step\n");
     for (const Element& el : elements) {
         int level = firstLevelOf(el, boards);
@@ -806,6 +860,10 @@ void checkElements(const std::map<int, std::vector<ShownStep>>& shown) {
             report(where, "no level of the journey has it");
             continue;
         }
+        for (const std::string& kind : el.pair)
+            if (level < taught(kind))
+                report(where, "its first level, " + std::to_string(level) + ", comes before the " + kind +
+                                  " is taught on level " + std::to_string(taught(kind)));
         int id = el.gate ? GATE_GUIDE : level;
         auto it = shown.find(id);
         const StartBoard* start = el.gate || !boards[size_t(level)] ? nullptr : &*boards[size_t(level)];
