@@ -142,9 +142,15 @@ TASK_ITEMS = {"ice": 11, "overlay": 12, "key": 9, "special": 23, "tap": 24, "sco
 TIME = {"gameModeName": "Classic time"}
 # The pieces a level's tutorial swipes, as (column, row from the top, code):
 # the first boss is hurt by a line of red under it, the first bomb piece
-# lined up with two yellows.
+# lined up with two yellows; the pairs of specials, each swapped on the level
+# that teaches it: a red row stripe with a blue area, the rainbow pearl with a
+# red row stripe, two areas, two rainbow pearls.
 TUTORIAL_PIECES = {
     11: [(2, 5, 6), (3, 5, 5), (4, 5, 5), (5, 5, 7), (6, 5, 5), (4, 6, 3)],
+    12: [(4, 4, 105), (5, 4, 307)],
+    13: [(4, 3, 105)],
+    14: [(4, 1, 305), (5, 1, 306)],
+    16: [(3, 4, 19), (4, 4, 19)],
     20: [(1, 2, 4), (2, 2, 3), (3, 2, 3), (4, 2, 4), (5, 2, 25)],
 }
 BOMB = {"gameModeName": "Classic bomb"}
@@ -170,11 +176,12 @@ DESIGNS = [
     (11, "notched", 17, 5, [("boss", "boss_mid")], [], dict(boss(400, 5, zombies=(1, 0.15), snow=(2, 0.25),
                                                               steps=(1, 0.3), four=(1, 0.3), five=(1, 0.2)),
                                                                    fixed=TUTORIAL_PIECES[11])),
-    (12, "full", 25, 5, [("tap", "floor_pair")], ["tap"], {}),
-    (13, "notched", 13, 5, [("colour_bomb", "one"), ("overlay", "centre")], ["overlay"], {}),
-    (14, "hourglass", 25, 5, [("ice", "band")], ["ice"], {}),
+    (12, "full", 25, 5, [("tap", "floor_pair")], ["tap"], dict(fixed=TUTORIAL_PIECES[12])),
+    (13, "notched", 13, 5, [("colour_bomb", "one"), ("overlay_piece", "centre")], ["overlay"],
+     dict(fixed=TUTORIAL_PIECES[13])),
+    (14, "hourglass", 25, 5, [("ice", "band")], ["ice"], dict(fixed=TUTORIAL_PIECES[14])),
     (15, "full", 0, 5, [], [], timed(60, 4000)),
-    (16, "low", 22, 4, [], [("red", 20), ("green", 20)], {}),  # gate: a breather
+    (16, "low", 22, 4, [], [("red", 20), ("green", 20)], dict(fixed=TUTORIAL_PIECES[16])),  # gate: a breather
     (17, "full", 25, 5, [("bubble", "few")], [("green", 25)], {}),
     (18, "notched", 13, 5, [("balloon", "bottom")], [("pink", 25)], {}),
     (19, "full", 19, 5, [("bomb", "trio")], [("yellow", 25)], {}),
