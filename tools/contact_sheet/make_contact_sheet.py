@@ -329,11 +329,16 @@ screenshot coins_short.png
 # The tutorials, step by step: the shipped ones on their shipped levels
 # (each with the swipe that moves it on), and the kinds the shipped levels
 # do not use yet on levels written here.
-def guide_session(level, swipe=None):
-    """A shipped in-level tutorial: its first step and, after its swipe, the next."""
+def guide_session(level, swipe=None, blast=False):
+    """A shipped in-level tutorial: its first step and, after its swipe, the
+    next; a pair of specials also while its blast is on."""
     script = "wait 1.6\ntap 240 60\nuntil event_task_done 8\nwait 3.2\nscreenshot guide_%d.png\n" % level
     if swipe:
-        script += "swipecell %s\nwait 3.2\nscreenshot guide_%d_next.png\n" % (swipe, level)
+        script += "swipecell %s\n" % swipe
+        blast_wait = BLAST_WAITS.get(level, BLAST_WAIT) if blast else 0
+        if blast:
+            script += "wait %s\nscreenshot guide_%d_blast.png\n" % (blast_wait, level)
+        script += "wait %s\nscreenshot guide_%d_next.png\n" % (NEXT_WAIT - blast_wait, level)
     return (["--level", str(level)], None, script, {})
 
 
@@ -346,9 +351,17 @@ BOSS_MAP = json.dumps({"max_lv": 10, "bosslvs": [2], "boshiBosslvs": [2], "bossl
 BOSS_GUIDE = json.dumps({"guide_lv": [2], "lv_2": {"mode": "0", "modes": ["target"],
                                                    "1": {"id": 0, "number": 1,
                                                          "descs": ["Every_line_beside_me_hurts._Tap_to_fight!"]}}})
-GUIDE_SWIPES = {1: "3 2 down", 4: "5 3 left", 8: "2 6 right", 9: "6 2 up", 10: "5 6 down", 11: "6 3 left"}
+GUIDE_SWIPES = {1: "3 2 down", 4: "5 3 left", 8: "2 6 right", 9: "6 2 up", 10: "5 6 down", 11: "6 3 left",
+                12: "4 4 right", 13: "4 4 up", 14: "4 7 right", 16: "3 4 right"}
+# The seconds from a swipe to the shot of its next step, and to the shot of
+# a pair's blast (the pearl's bubbles reach the pieces they turn later).
+NEXT_WAIT, BLAST_WAIT = 3.2, 0.4
+BLAST_WAITS = {13: 1.6}
+# The levels that teach a pair of specials, from the list of every element.
+with open(os.path.join(ROOT, "tools", "levels", "elements.json")) as f:
+    PAIR_LEVELS = {e["level"] for e in json.load(f)["elements"] if "pair" in e}
 for number in SHIPPED_GUIDES["guide_lv"]:
-    SESSIONS["guide_%d" % number] = guide_session(number, GUIDE_SWIPES.get(number))
+    SESSIONS["guide_%d" % number] = guide_session(number, GUIDE_SWIPES.get(number), number in PAIR_LEVELS)
 SESSIONS.update({
     # A swipe the tutorial does not teach is answered.
     "guide_refused": (["--level", "4"], None, """
@@ -457,7 +470,8 @@ GUIDE_SCREENS = [
     ("guide_5.png", "level 5: frozen squares"),
     ("guide_6.png", "level 6: a stone"),
     ("guide_7.png", "level 7: a key down its way"),
-    ("guide_8.png", "level 8: two specials"),
+    ("guide_8.png", "level 8: two stripes"),
+    ("guide_8_blast.png", "level 8: a row and a column"),
     ("guide_8_next.png", "level 8: the gaps"),
     ("guide_9.png", "level 9: portals"),
     ("guide_9_next.png", "level 9: the goals"),
@@ -465,9 +479,16 @@ GUIDE_SCREENS = [
     ("guide_10_next.png", "level 10: the taller board's exits"),
     ("guide_11.png", "level 11: the boss"),
     ("guide_11_next.png", "level 11: the goal"),
-    ("guide_12.png", "level 12: taps"),
-    ("guide_13.png", "level 13: a rainbow pearl"),
+    ("guide_12.png", "level 12: stripe and area"),
+    ("guide_12_blast.png", "level 12: their three rows"),
+    ("guide_12_next.png", "level 12: taps"),
+    ("guide_13.png", "level 13: pearl and stripe"),
+    ("guide_13_blast.png", "level 13: reds turn striped"),
+    ("guide_14.png", "level 14: two areas"),
+    ("guide_14_blast.png", "level 14: a 5 x 5 blast"),
     ("guide_15.png", "level 15: the clock"),
+    ("guide_16.png", "level 16: two pearls"),
+    ("guide_16_blast.png", "level 16: the board cleared"),
     ("guide_17.png", "level 17: bubbles"),
     ("guide_18.png", "level 18: balloons"),
     ("guide_19.png", "level 19: bomb pieces"),
