@@ -111,6 +111,7 @@ private:
 
     bool parseWait();
     bool parseUntil();
+    bool parseUntilAny();
     bool parseTouch();
     bool parseTapOrSwipe();
     bool parseSquareCommand();
@@ -167,8 +168,25 @@ bool LineParser::parseUntil() {
     _command.kind = Kind::Until;
     if (!expectArguments(1, 2, "until EVENT [SECONDS]")) return false;
     _command.name = argument(0);
+    _command.events = {argument(0)};
     _command.frames = secondsToFrames(DEFAULT_UNTIL_SECONDS);
     return argumentCount() == 1 || readSeconds(1, false, &_command.frames);
+}
+
+// As `until`, for whichever of several events comes first (a level ends on
+// a victory or on a defeat). No event is named by a number: a last word that
+// reads as one is the seconds.
+bool LineParser::parseUntilAny() {
+    _command.kind = Kind::Until;
+    size_t count = argumentCount();
+    if (count > 0 && parseDouble(argument(count - 1))) --count;
+    if (count == 0) return fail("expected untilany EVENT... [SECONDS]");
+    for (size_t i = 0; i < count; ++i) {
+        _command.events.push_back(argument(i));
+        _command.name += (i ? " " : "") + argument(i);
+    }
+    _command.frames = secondsToFrames(DEFAULT_UNTIL_SECONDS);
+    return count == argumentCount() || readSeconds(count, false, &_command.frames);
 }
 
 bool LineParser::parseTouch() {
@@ -300,6 +318,7 @@ std::variant<ScriptCommand, std::string> LineParser::parse() {
     static const std::map<std::string, Handler> handlers = {
         {"wait", &LineParser::parseWait},
         {"until", &LineParser::parseUntil},
+        {"untilany", &LineParser::parseUntilAny},
         {"down", &LineParser::parseTouch},
         {"move", &LineParser::parseTouch},
         {"up", &LineParser::parseTouch},

@@ -32,8 +32,11 @@ struct ScriptCommand {
     // Autoplay: the moves to play, and as whom.
     int moves = 0;
     AutoplayPlayer player = AutoplayPlayer::Judge;
-    // Until: the event. Press: the node. Set: the key. Screenshot, dumps: the file.
+    // Until: the events as written. Press: the node. Set: the key.
+    // Screenshot, dumps: the file.
     std::string name;
+    // Until: the events awaited, any one of which ends the wait.
+    std::vector<std::string> events;
     // Input: delivered at the starts of successive frames.
     std::vector<InputEvent> inputs;
     // Set: the typed value.

@@ -16,7 +16,12 @@
 namespace engine {
 
 namespace {
-std::string verbOf(const ScriptCommand& command) { return command.text.substr(0, command.text.find(' ')); }
+// The command's first word (the line may be indented).
+std::string verbOf(const ScriptCommand& command) {
+    size_t start = command.text.find_first_not_of(" \t\r");
+    if (start == std::string::npos) return "";
+    return command.text.substr(start, command.text.find_first_of(" \t\r", start) - start);
+}
 
 std::string secondsText(long long frames) {
     char text[32];
@@ -72,7 +77,7 @@ std::optional<ScriptError> ScriptRunner::run(const Script& script) {
 }
 
 void ScriptRunner::noteEvent(const std::string& name) {
-    if (!_awaitedEvent.empty() && name == _awaitedEvent) _awaitedSeen = true;
+    if (std::find(_awaitedEvents.begin(), _awaitedEvents.end(), name) != _awaitedEvents.end()) _awaitedSeen = true;
 }
 
 bool ScriptRunner::isStopped() const { return _quit || _app.isEnded(); }
@@ -110,7 +115,7 @@ bool ScriptRunner::execute(const ScriptCommand& command, std::string* error) {
 }
 
 bool ScriptRunner::runUntil(const ScriptCommand& command, std::string* error) {
-    _awaitedEvent = command.name;
+    _awaitedEvents = command.events;
     _awaitedSeen = false;
     long long frames = 0;
     while (!_awaitedSeen && frames < command.frames && !isStopped()) {
@@ -118,11 +123,12 @@ bool ScriptRunner::runUntil(const ScriptCommand& command, std::string* error) {
         ++frames;
     }
     bool seen = _awaitedSeen;
-    _awaitedEvent.clear();
+    _awaitedEvents.clear();
     if (seen || _quit) return true;
-    *error = "until " + command.name + ": " +
+    *error = verbOf(command) + " " + command.name + ": " +
              (_app.isEnded() ? std::string("the game ended first")
-                             : "not dispatched within " + secondsText(command.frames) + " s");
+                             : (command.events.size() == 1 ? "not" : "none") + std::string(" dispatched within ") +
+                                   secondsText(command.frames) + " s");
     return false;
 }
 

@@ -73,7 +73,7 @@ private:
     Application& _app;
     bool _fingerDown = false;
     bool _quit = false;
-    std::string _awaitedEvent;
+    std::vector<std::string> _awaitedEvents;
     bool _awaitedSeen = false;
     Random _autoplayRandom;
 };

@@ -194,6 +194,12 @@ TEST_F(HarnessRun, UntilWaitsForTheNextDispatchAndFailsAfterItsTime) {
               EXIT_SCRIPT_FAILED);
     EXPECT_EQ(stderrText, "script:3: until probe_launched: not dispatched within 0.5 s\n");
     EXPECT_EQ(stdoutText.substr(0, 10), "frames 36 ");
+
+    // Whichever of its events comes first ends an untilany.
+    ASSERT_EQ(run("untilany probe_never probe_second 2\nwait 0.5\n", {"--timedemo"}), EXIT_NORMAL) << stderrText;
+    EXPECT_EQ(stdoutText.substr(0, 10), "frames 90 ");
+    EXPECT_EQ(run("wait 0.1\n  untilany probe_launched probe_never 0.5\n", {"--timedemo"}), EXIT_SCRIPT_FAILED);
+    EXPECT_EQ(stderrText, "script:2: untilany probe_launched probe_never: none dispatched within 0.5 s\n");
 }
 
 TEST_F(HarnessRun, PressTapsTheCentreOfTheVisibleNodeOfThatName) {

@@ -168,6 +168,8 @@ TEST(Script, WaitsRoundToTheNearestFrame) {
     EXPECT_EQ(parseOne("wait 0.0084").frames, 1);
     EXPECT_EQ(parseOne("until event_x").frames, 30 * 60);
     EXPECT_EQ(parseOne("until event_x 2.5").frames, 150);
+    EXPECT_EQ(parseOne("untilany event_x event_y").frames, 30 * 60);
+    EXPECT_EQ(parseOne("untilany event_x event_y 2.5").frames, 150);
     EXPECT_EQ(parseOne("autoplay 4").frames, 60 * 60);
     EXPECT_EQ(parseOne("autoplay 4 10").frames, 600);
 }
@@ -178,6 +180,8 @@ TEST(Script, ReadsEachCommand) {
     const Case cases[] = {
         {"wait 2", K::Wait, ""},
         {"until event_gameover 5", K::Until, "event_gameover"},
+        {"untilany event_game_victory event_game_defeat 5", K::Until, "event_game_victory event_game_defeat"},
+        {"untilany event_gameover", K::Until, "event_gameover"},
         {"press Button_start", K::Press, "Button_start"},
         {"key back", K::Input, ""},
         {"background", K::Background, ""},
@@ -196,6 +200,10 @@ TEST(Script, ReadsEachCommand) {
         EXPECT_EQ(command.kind, c.kind);
         EXPECT_EQ(command.name, c.name);
     }
+    using Events = std::vector<std::string>;
+    EXPECT_EQ(parseOne("until event_gameover 5").events, Events{"event_gameover"});
+    EXPECT_EQ(parseOne("untilany e1 e2 e3 0.5").events, (Events{"e1", "e2", "e3"}));
+    EXPECT_EQ(parseOne("untilany e1 e2").events, (Events{"e1", "e2"}));
     EXPECT_EQ(parseOne("autoplay 3").moves, 3);
     EXPECT_EQ(parseOne("autoplay 3").player, AutoplayPlayer::Judge);
     EXPECT_EQ(parseOne("autoplay 3 10 judge").player, AutoplayPlayer::Judge);
@@ -286,6 +294,10 @@ TEST(Script, ReportsTheFirstWrongLine) {
         {"wait 1e7", "script:1: wait: '1e7' seconds is too long (at most 86400)"},
         {"\n\nuntil", "script:3: until: expected until EVENT [SECONDS]"},
         {"until e 0", "script:1: until: the seconds must be more than 0"},
+        {"untilany", "script:1: untilany: expected untilany EVENT... [SECONDS]"},
+        {"untilany 5", "script:1: untilany: expected untilany EVENT... [SECONDS]"},
+        {"untilany e f 0", "script:1: untilany: the seconds must be more than 0"},
+        {"untilany e f 1e7", "script:1: untilany: '1e7' seconds is too long (at most 86400)"},
         {"tap 1", "script:1: tap: expected tap X Y"},
         {"down 1 y", "script:1: down: '1 y' is not a point X Y"},
         {"swipe 1 2 3", "script:1: swipe: expected swipe X1 Y1 X2 Y2"},

@@ -3,6 +3,7 @@
 
     tools/levels/balance.py [--seeds N] [--levels A-B] [--jobs J]
                             [--out DIR] [--stars] [--binary PATH]
+                            [--benchmark]
 
 Each level is played by two players, each with every seed: the judge (the
 autoplayer, which takes one of the best moves) and a casual player, who in
@@ -13,7 +14,8 @@ columns in the CSV begin with casual_, and the plot shows both.
 
 Each run is the game itself, headless and without drawing: level N started
 directly (its tutorials marked done), the task popup tapped away, then
-`autoplay` until the level ends, and the ending let run to its result. From
+`autoplay` until the level ends, and the ending let run to its result
+(`untilany`). From
 the event log and the dumps of each run it takes whether the level was won,
 the moves used, the stars, the score, the coins earned and the wall time of
 the run; a run in which the board stops taking touches is a stall.
@@ -29,10 +31,20 @@ STAR_SHARES of the wins' scores), so that no grade takes most wins and three
 stars are a real prize: levels drawn by hand in their own files, the others
 in tools/levels/targets.json, from which tools/levels/design.py rewrites
 their files. A time level's first star stays its clock's target.
+
+With --benchmark it writes no report: it plays the chosen runs as the tool
+first did (a process preparing a profile before every run, the work in the
+system's temporary folder, each ending waited out for ENDING_SECONDS) and as
+it does now (one profile a level, the work in memory, each run ended on its
+result), BENCHMARK_PASSES times each in turn, and prints the runs per second
+of both and their ratio.
 """
 import argparse
+import collections
 import concurrent.futures
 import csv
+import dataclasses
+import functools
 import json
 import os
 import pathlib
@@ -78,8 +90,35 @@ def profile_script(level_no):
 PLAYERS = ("judge", "casual")
 
 
-def play_script(player):
-    return "\n".join(["wait 0.5", "tap 240 60", f"autoplay {MOVES} {IDLE_SECONDS} {player}", f"wait {ENDING_SECONDS}",
+# The events that end a level: its victory screen (on the journey's last
+# level, the victory itself, which the journey's end takes up and records),
+# its defeat, or the daily challenge's result. The victory screen writes the
+# reward into the profile as it opens.
+RESULTS = ("event_add_victory_layer", "event_game_defeat", "event_daily_result")
+LAST_LEVEL_RESULTS = ("event_game_victory", "event_game_defeat")
+MAP_DATA = pathlib.Path("map") / "mapdata.json"
+# A combo's coin still flying to the counter when the result comes lands
+# within half a second.
+SETTLE_SECONDS = 1
+
+
+@functools.lru_cache(maxsize=None)
+def last_level(data=()):
+    """The journey's last level, from the first map data the run would read."""
+    for folder in [*data, ROOT / "data"]:
+        path = pathlib.Path(folder) / MAP_DATA
+        if path.is_file():
+            return int(json.loads(path.read_text()).get("max_lv", 0))
+    return 0
+
+
+def play_script(player, results=None):
+    """The run's script: the task popup tapped away, autoplay to the level's
+    end, then its ending up to the result, or (without `results`) waited out
+    whole as it used to be."""
+    ending = [f"untilany {' '.join(results)} {ENDING_SECONDS}", f"wait {SETTLE_SECONDS}"] if results \
+        else [f"wait {ENDING_SECONDS}"]
+    return "\n".join(["wait 0.5", "tap 240 60", f"autoplay {MOVES} {IDLE_SECONDS} {player}", *ending,
                       "dump profile profile.json", "quit"]) + "\n"
 
 
@@ -87,6 +126,22 @@ def play_script(player):
 # syncs its profile to storage at each of its checkpoints, which a run thrown
 # away after its report has no use for.
 SCRATCH = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
+
+
+@dataclasses.dataclass(frozen=True)
+class Way:
+    """How runs are played: where they work, whether every run prepares its
+    own profile in a process of its own, and whether a run ends on its
+    result or waits its ending out whole."""
+    scratch: str | None
+    profile_per_run: bool
+    until_result: bool
+
+
+NOW = Way(SCRATCH, profile_per_run=False, until_result=True)
+# The tool as it was when its speed was first measured, the yardstick of
+# --benchmark: its report is the same, only slower to make.
+AS_FILED = Way(None, profile_per_run=True, until_result=False)
 
 
 def prepare_profile(binary, level_no, folder):
@@ -99,18 +154,21 @@ def prepare_profile(binary, level_no, folder):
     return folder / "profile.db"
 
 
-def play(binary, level_no, seed, player="judge", data=(), profile=None):
+def play(binary, level_no, seed, player="judge", data=(), profile=None, way=NOW):
     """One autoplayed run: a dict of what it gave. `data` are folders
     searched before the shipped data (a level file of their own, say);
     `profile` one prepared for the level to start from a copy of (without
     it, the run prepares its own)."""
-    with tempfile.TemporaryDirectory(prefix="tidepool-balance-", dir=SCRATCH) as work:
+    with tempfile.TemporaryDirectory(prefix="tidepool-balance-", dir=way.scratch) as work:
         work = pathlib.Path(work)
         if profile is None:
             prepare_profile(binary, level_no, work)
         elif profile.exists():
             shutil.copyfile(profile, work / "profile.db")
-        (work / "script.txt").write_text(play_script(player))
+        results = None
+        if way.until_result:
+            results = LAST_LEVEL_RESULTS if level_no == last_level(tuple(data)) else RESULTS
+        (work / "script.txt").write_text(play_script(player, results))
         common = [binary, "--headless", "--no-render", "--seed", str(seed), "--clock", str(CLOCK),
                   "--profile", str(work / "profile.db")]
         common += [arg for folder in data for arg in ("--data", str(folder))]
@@ -263,6 +321,44 @@ def write_hand_drawn_targets(path, targets):
     path.write_text(text[:start] + '"scoreTargets": ' + json.dumps(targets) + text[end:])
 
 
+def play_all(binary, jobs, workers, way=NOW):
+    """Every (level, seed, player) of `jobs` played on `workers` at a time:
+    the results in the order of `jobs`, and the seconds they took."""
+    started = time.monotonic()
+    with concurrent.futures.ThreadPoolExecutor(workers) as pool, \
+            tempfile.TemporaryDirectory(prefix="tidepool-balance-profiles-", dir=way.scratch) as folder:
+        profiles = collections.defaultdict(lambda: None)
+        if not way.profile_per_run:
+            # One profile a level, every run of it starting from a copy.
+            def prepare(n):
+                (pathlib.Path(folder) / str(n)).mkdir()
+                return prepare_profile(binary, n, pathlib.Path(folder) / str(n))
+            levels = sorted({job[0] for job in jobs})
+            profiles.update(zip(levels, pool.map(prepare, levels)))
+        results = list(pool.map(lambda job: play(binary, *job, profile=profiles[job[0]], way=way), jobs))
+    return results, time.monotonic() - started
+
+
+# The benchmark's passes of each way, run alternately: the machine's load
+# changes between them.
+BENCHMARK_PASSES = 2
+
+
+def benchmark(binary, jobs, workers):
+    """Plays `jobs` the way the tool first did and the way it does now, in
+    turn, and prints the runs per second of each and their ratio."""
+    seconds = {AS_FILED: 0.0, NOW: 0.0}
+    for n in range(BENCHMARK_PASSES):
+        for name, way in (("as filed", AS_FILED), ("now", NOW)):
+            _, elapsed = play_all(binary, jobs, workers, way)
+            seconds[way] += elapsed
+            print(f"pass {n + 1}, {name}: {len(jobs)} runs in {elapsed:.1f} s ({len(jobs) / elapsed:.1f} runs/s)")
+    runs = len(jobs) * BENCHMARK_PASSES
+    before, after = runs / seconds[AS_FILED], runs / seconds[NOW]
+    print(f"runs per second with {workers} jobs: {after:.1f} now against {before:.1f} as filed: ratio {after / before:.2f}")
+    return 0
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seeds", type=int, default=10)
@@ -271,6 +367,8 @@ def main(argv):
     parser.add_argument("--out", default=str(ROOT / "docs" / "balance"))
     parser.add_argument("--binary", default=str(ROOT / "build" / "tidepool"))
     parser.add_argument("--stars", action="store_true", help="set score targets from the won runs")
+    parser.add_argument("--benchmark", action="store_true",
+                        help="time the runs as the tool first played them and as it plays them now; no report")
     args = parser.parse_args(argv)
     paths = sorted((ROOT / "data" / "map").glob("episode1level*.txt"), key=level_number)
     if args.levels:
@@ -279,19 +377,12 @@ def main(argv):
         paths = [p for p in paths if lo <= level_number(p) <= hi]
     mapdata = json.loads((ROOT / "data" / "map" / "mapdata.json").read_text())
     jobs = [(level_number(p), seed, player) for p in paths for seed in range(1, args.seeds + 1) for player in PLAYERS]
+    if args.benchmark:
+        return benchmark(args.binary, jobs, args.jobs)
+    results, elapsed = play_all(args.binary, jobs, args.jobs)
     by_player = {player: {} for player in PLAYERS}
-    started = time.monotonic()
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool, \
-            tempfile.TemporaryDirectory(prefix="tidepool-balance-profiles-", dir=SCRATCH) as folder:
-        # One profile a level, every run of it starting from a copy.
-        def prepare(n):
-            (pathlib.Path(folder) / str(n)).mkdir()
-            return prepare_profile(args.binary, n, pathlib.Path(folder) / str(n))
-        levels = [level_number(p) for p in paths]
-        profiles = dict(zip(levels, pool.map(prepare, levels)))
-        for result in pool.map(lambda job: play(args.binary, *job, profile=profiles[job[0]]), jobs):
-            by_player[result["player"]].setdefault(result["level"], []).append(result)
-    elapsed = time.monotonic() - started
+    for result in results:
+        by_player[result["player"]].setdefault(result["level"], []).append(result)
     runs = by_player["judge"]
     rows = []
     for p in paths:
