@@ -63,6 +63,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
     l->_fixedPriority = 0;
     l->_paused = !node->isRunning() || node->isPaused();
     addListener(l);
+    _nodeListeners[node].push_back(l);
     _orderDirty = true;
 }
 
@@ -86,6 +87,14 @@ RefPtr<EventListener> EventDispatcher::unregister(List& list, size_t index) {
     list.listeners[index].reset();
     list.hasEmptySlots = true;
     l->_registered = false;
+    if (l->_node) {
+        auto own = _nodeListeners.find(l->_node);
+        if (own != _nodeListeners.end()) {
+            std::vector<EventListener*>& ls = own->second;
+            ls.erase(std::remove(ls.begin(), ls.end(), l.get()), ls.end());
+            if (ls.empty()) _nodeListeners.erase(own);
+        }
+    }
     l->_node = nullptr;
     if (l->getType() == EventListener::Type::TouchOneByOne)
         static_cast<EventListenerTouchOneByOne*>(l.get())->_claimedTouches.clear();
@@ -126,15 +135,23 @@ void EventDispatcher::removeCustomEventListeners(const std::string& name) {
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    std::vector<RefPtr<EventListener>> released;
-    for (auto& [id, list] : _lists) {
-        size_t before = released.size();
-        for (size_t i = 0; i < list.listeners.size(); ++i)
-            if (list.listeners[i] && list.listeners[i]->_node == node)
-                released.push_back(unregister(list, i));
-        if (released.size() > before) sweep(list);
-    }
     _nodeOrder.erase(node);
+    auto own = _nodeListeners.find(node);
+    if (own == _nodeListeners.end()) return;
+    // Unregistering edits the node's entry: walk a copy.
+    std::vector<EventListener*> listeners = own->second;
+    std::vector<RefPtr<EventListener>> released;
+    std::vector<List*> touched;
+    for (EventListener* l : listeners) {
+        auto it = _lists.find(listIdOf(l));
+        if (it == _lists.end()) continue;
+        List& list = it->second;
+        auto slot = std::find(list.listeners.begin(), list.listeners.end(), l);
+        if (slot == list.listeners.end()) continue;
+        released.push_back(unregister(list, size_t(slot - list.listeners.begin())));
+        if (std::find(touched.begin(), touched.end(), &list) == touched.end()) touched.push_back(&list);
+    }
+    for (List* list : touched) sweep(*list);
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -150,15 +167,15 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node) {
-    for (auto& [id, list] : _lists)
-        for (const auto& l : list.listeners)
-            if (l && l->_node == node) l->_paused = true;
+    auto own = _nodeListeners.find(node);
+    if (own == _nodeListeners.end()) return;
+    for (EventListener* l : own->second) l->_paused = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node) {
-    for (auto& [id, list] : _lists)
-        for (const auto& l : list.listeners)
-            if (l && l->_node == node) l->_paused = false;
+    auto own = _nodeListeners.find(node);
+    if (own == _nodeListeners.end()) return;
+    for (EventListener* l : own->second) l->_paused = false;
     _orderDirty = true;
 }
 
@@ -176,17 +193,19 @@ void EventDispatcher::updateNodeOrder() {
     ++_orderGeneration;
     _nodeOrder.clear();
     unsigned next = 0;
-    // Visit order: children below zero, the node, the other children.
-    std::function<void(Node*)> walk = [&](Node* n) {
-        n->sortAllChildren();
-        const auto& children = n->getChildren();
-        size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) walk(children[i]);
-        _nodeOrder[n] = next++;
-        for (; i < children.size(); ++i) walk(children[i]);
-    };
-    for (Scene* s : Director::getInstance().getScenesForInput()) walk(s);
+    for (Scene* s : Director::getInstance().getScenesForInput()) visitInOrder(s, &next);
     for (auto& [id, list] : _lists) list.sorted = false;
+}
+
+// Visit order: children below zero, the node, the other children. Only the
+// nodes with listeners are numbered: nothing asks for another's place.
+void EventDispatcher::visitInOrder(Node* node, unsigned* next) {
+    node->sortAllChildren();
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visitInOrder(children[i], next);
+    if (_nodeListeners.count(node)) _nodeOrder[node] = (*next)++;
+    for (; i < children.size(); ++i) visitInOrder(children[i], next);
 }
 
 void EventDispatcher::prepare(List& list) {

@@ -48,6 +48,11 @@ public:
 
     // The scene graph changed shape: recompute node order before the next dispatch.
     void markSceneGraphOrderDirty() { _orderDirty = true; }
+    // `node` entered the scene graph: the order changes only for the
+    // listeners on it (a node without any moves no other node's listeners).
+    void markSceneGraphOrderDirty(const Node* node) {
+        if (_nodeListeners.count(node)) _orderDirty = true;
+    }
     size_t getListenerCount() const;
 
 private:
@@ -73,6 +78,7 @@ private:
     // Brings the node order and the list's order up to date.
     void prepare(List& list);
     void updateNodeOrder();
+    void visitInOrder(Node* node, unsigned* next);
     bool isActive(const EventListener* l) const;
     // Touches and keys reach only the scenes that take input (none of the
     // scenes in a transition).
@@ -80,6 +86,11 @@ private:
     template <class F> void forEachActive(const std::string& id, Event* event, F&& call);
 
     std::unordered_map<std::string, List> _lists;
+    // The registered scene-graph listeners of each node that has any, so
+    // that the many nodes without one (pieces' sprites, particles) enter,
+    // leave and go without a look through every list.
+    std::unordered_map<const Node*, std::vector<EventListener*>> _nodeListeners;
+    // The visit order of the nodes in _nodeListeners.
     std::unordered_map<const Node*, unsigned> _nodeOrder;
     bool _orderDirty = true;
     unsigned _orderGeneration = 0;

@@ -272,7 +272,7 @@ void Node::onEnter() {
     RefVector<Node> children = _children;
     for (Node* c : children) c->onEnter();
     if (!_paused) resume();
-    EventDispatcher::getInstance().markSceneGraphOrderDirty();
+    EventDispatcher::getInstance().markSceneGraphOrderDirty(this);
 }
 
 void Node::onEnterTransitionDidFinish() {
