@@ -4,6 +4,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/gl_quad_geometry.h"
 
@@ -78,6 +79,10 @@ void GLRenderer::drawCommands(const PixelRect& area, bool whole) {
                  GL_STREAM_DRAW);
     int blending = -1, sampler = -1;
     unsigned texture = 0;
+    // What the content of the clip being drawn is cut by (copies honour
+    // the scissor but not the stencil).
+    PixelRect scissor = area;
+    bool stencilTest = false;
     for (size_t i = 0; i < _commands.size(); ++i) {
         const Command& c = _commands[i];
         switch (c.op) {
@@ -99,10 +104,18 @@ void GLRenderer::drawCommands(const PixelRect& area, bool whole) {
                 glStencilFunc(GL_ALWAYS, int(c.bit), c.bit);
                 glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
                 break;
-            case Op::CONTENT: applyContent(c, area); break;
+            case Op::CONTENT:
+                applyContent(c, area);
+                scissor = c.scissored ? area.clippedTo(c.scissor) : area;
+                stencilTest = c.mask != 0;
+                break;
             case Op::DRAW: {
                 auto [first, count] = _ranges[i];
                 if (count == 0) break;
+                if (c.copied && !stencilTest) {
+                    copyQuads(c, first, count, scissor);
+                    break;
+                }
                 const Program& program = programFor(c);
                 useProgram(program);
                 if (c.stencil) glUniform1f(program.threshold, c.threshold >= 1 ? -1.0f : c.threshold);
@@ -128,7 +141,38 @@ void GLRenderer::drawCommands(const PixelRect& area, bool whole) {
     }
 }
 
+void GLRenderer::copyQuads(const Command& batch, uint32_t firstIndex, uint32_t indexCount, const PixelRect& scissor) {
+    if (!_copySource) glGenFramebuffers(1, &_copySource);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _copySource);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, batch.texture, 0);
+    // A copy is cut by the scissor it is given, not by the one in force.
+    glDisable(GL_SCISSOR_TEST);
+    const float tw = float(batch.textureWidth), th = float(batch.textureHeight);
+    for (uint32_t k = firstIndex; k < firstIndex + indexCount; k += 6) {
+        // bl, br, tl, tr: whole pixels and whole texels, one to one.
+        const PackedVertex* v = &_vertices[_indices[k]];
+        const int x0 = int(std::lround(v[0].x)), y0 = int(std::lround(v[0].y));
+        const int x1 = int(std::lround(v[3].x)), y1 = int(std::lround(v[3].y));
+        const int u0 = int(std::lround(v[0].u * tw)), t0 = int(std::lround(v[0].v * th));
+        const int du = int(std::lround(v[3].u * tw)) > u0 ? 1 : -1, dt = int(std::lround(v[3].v * th)) > t0 ? 1 : -1;
+        const int dx = x1 > x0 ? 1 : -1, dy = y1 > y0 ? 1 : -1;
+        PixelRect r = PixelRect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)}.clippedTo(scissor);
+        if (r.empty()) continue;
+        // The texel under a pixel edge, moving from the corner at (x0, y0).
+        auto texelX = [&](int x) { return u0 + (x - x0) * dx * du; };
+        auto texelY = [&](int y) { return t0 + (y - y0) * dy * dt; };
+        glBlitFramebuffer(texelX(r.x0), texelY(r.y0), texelX(r.x1), texelY(r.y1), r.x0, r.y0, r.x1, r.y1,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        ++_drawCalls;
+    }
+    // Let go of the texture: a name freed and given again must not be read through the old one.
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, _target);
+    glEnable(GL_SCISSOR_TEST);
+}
+
 void GLRenderer::beginDrawing(unsigned framebuffer, int width, int height) {
+    _target = framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glBindVertexArray(_vertexArray);

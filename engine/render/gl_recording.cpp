@@ -13,6 +13,8 @@ namespace engine {
 using namespace quad_geometry;
 
 namespace {
+// Copying a quad's texels costs a set-up of its own: smaller quads are drawn.
+constexpr float MIN_COPIED_PIXELS = 128 * 128;
 uint8_t premultiplied(uint8_t channel, uint8_t alpha) { return uint8_t((channel * alpha + 127) / 255); }
 }  // namespace
 
@@ -28,7 +30,7 @@ void GLRenderer::appendQuad(const Quad& quad, bool additive) {
 }
 
 void GLRenderer::record(unsigned texture, unsigned serial, const Quad& quad, ShaderState shader, bool opaque,
-                        bool exact, bool additive) {
+                        bool exact, bool additive, const Texture2D* copiedFrom) {
     float threshold = 1;
     if (_stencilOpen) {
         // The stencil pass draws everything with the stencil shader and no
@@ -39,6 +41,7 @@ void GLRenderer::record(unsigned texture, unsigned serial, const Quad& quad, Sha
         shader = ShaderState::NORMAL;
         opaque = false;
         exact = false;
+        copiedFrom = nullptr;
     }
     Command batch;
     batch.op = Op::DRAW;
@@ -48,6 +51,11 @@ void GLRenderer::record(unsigned texture, unsigned serial, const Quad& quad, Sha
     batch.opaque = opaque;
     batch.exact = exact;
     batch.stencil = _stencilOpen;
+    if (copiedFrom) {
+        batch.copied = true;
+        batch.textureWidth = copiedFrom->getPixelsWide();
+        batch.textureHeight = copiedFrom->getPixelsHigh();
+    }
     batch.threshold = threshold;
     batch.firstQuad = uint32_t(_vertices.size() / 4);
     if (_commands.empty() || !sameState(_commands.back(), batch)) _commands.push_back(batch);
@@ -58,7 +66,7 @@ void GLRenderer::record(unsigned texture, unsigned serial, const Quad& quad, Sha
 bool GLRenderer::sameState(const Command& a, const Command& b) {
     return a.op == Op::DRAW && b.op == Op::DRAW && a.texture == b.texture && a.textureSerial == b.textureSerial &&
            a.shader == b.shader && a.opaque == b.opaque && a.exact == b.exact && a.stencil == b.stencil &&
-           a.threshold == b.threshold;
+           a.threshold == b.threshold && a.copied == b.copied;
 }
 
 void GLRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, ShaderState shader,
@@ -82,7 +90,9 @@ void GLRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, 
                       q.tl.color.a == 255 && q.tr.color.a == 255;
         if (opaque && !_stencilOpen && _clips.empty() && coversScreen(q)) dropHidden();
         uint32_t index = uint32_t(_vertices.size() / 4);
-        record(name, texture->getUploadSerial(), q, shader, opaque, isPixelExact(q, *texture), additive);
+        bool copied = opaque && shader == ShaderState::NORMAL && isCopyOfTexels(q, *texture);
+        record(name, texture->getUploadSerial(), q, shader, opaque, isPixelExact(q, *texture), additive,
+               copied ? texture : nullptr);
         if (!additive && shader == ShaderState::NORMAL) noteOccluder(index, q, texture);
     }
 }
@@ -134,6 +144,17 @@ bool GLRenderer::isPixelExact(const Quad& q, const Texture2D& texture) {
     // ...with corners on whole pixels and whole texels.
     return axisAligned && oneToOne && whole(q.bl.position.x) && whole(q.bl.position.y) && whole(t0.x) &&
            whole(t0.y) && whole(t0.x + tAcross.x + tUp.x) && whole(t0.y + tAcross.y + tUp.y);
+}
+
+bool GLRenderer::isCopyOfTexels(const Quad& q, const Texture2D& texture) {
+    const Vec2 &bl = q.bl.position, &br = q.br.position, &tl = q.tl.position;
+    const Vec2 &tbl = q.bl.texCoord, &tbr = q.br.texCoord, &ttl = q.tl.texCoord;
+    // Not turned: across the quad only u changes, and up it only v.
+    bool unturned = near(bl.y, br.y) && near(bl.x, tl.x) && tbl.y == tbr.y && tbl.x == ttl.x;
+    if (!unturned || std::fabs((br.x - bl.x) * (tl.y - bl.y)) < MIN_COPIED_PIXELS || !isPixelExact(q, texture)) return false;
+    for (const QuadVertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
+        if (v->color != Color4B{255, 255, 255, 255}) return false;
+    return true;
 }
 
 bool GLRenderer::coversScreen(const Quad& q) const {

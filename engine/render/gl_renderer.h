@@ -15,7 +15,9 @@
 //    the stencil otherwise, instead of its whole shape drawn again;
 //  - a frame is compared with the one the framebuffer already holds: only the
 //    rectangles where they differ are drawn again (the rest of the picture is
-//    already right), and an unchanged frame draws nothing at all.
+//    already right), and an unchanged frame draws nothing at all;
+//  - a big opaque picture shown texel for texel (the map's sea) is copied
+//    into the frame, not shaded pixel by pixel.
 //
 // Colours are premultiplied: textures are premultiplied when decoded and
 // vertex colours when written, and blending is (ONE, ONE_MINUS_SRC_ALPHA),
@@ -122,6 +124,8 @@ private:
         bool opaque = false;  // drawn without blending
         bool exact = false;   // sampled nearest (see isPixelExact)
         bool stencil = false; // writes the stencil, not colour
+        bool copied = false;  // each quad is copied from its texture (see isCopyOfTexels)
+        int textureWidth = 0, textureHeight = 0;  // with copied: the texture's size in texels
         float threshold = 1;  // with stencil: texels of alpha not above it leave holes
         uint32_t firstQuad = 0, quadCount = 0;
         // STENCIL_BEGIN: the bit (none when out of bits); CONTENT: the test
@@ -150,12 +154,18 @@ private:
     const Program& programFor(const Command& batch) const;
 
     // --- recording (gl_recording.cpp, gl_hiding.cpp, gl_clipping.cpp) ---
-    void record(unsigned texture, unsigned serial, const Quad& quad, ShaderState shader, bool opaque, bool exact, bool additive);
+    // `copiedFrom`: the texture the quad is a copy of (see isCopyOfTexels).
+    void record(unsigned texture, unsigned serial, const Quad& quad, ShaderState shader, bool opaque, bool exact,
+                bool additive, const Texture2D* copiedFrom = nullptr);
     void appendQuad(const Quad& quad, bool additive);
     // The quad shows its texels one to one on whole pixels, upright or
     // turned by a multiple of 90 degrees.
     static bool isPixelExact(const Quad& quad, const Texture2D& texture);
     static bool isUprightRect(const Quad& quad);
+    // The quad shows a big upright block of an opaque texture's texels one
+    // to one, untinted and unturned (mirrored or not): copying the texels is
+    // what drawing it would write, at a fraction of the cost in software.
+    static bool isCopyOfTexels(const Quad& quad, const Texture2D& texture);
     bool coversScreen(const Quad& quad) const;
     bool isOffFrame(const Quad& quad) const;
     bool opaqueFromTheStart(const PixelRect& area) const;
@@ -212,6 +222,9 @@ private:
     long drawingCost(const PixelRect& area) const;
     void drawCommands(const PixelRect& area, bool whole);
     void applyContent(const Command& command, const PixelRect& area);
+    // Copies the quads of a copied batch, each clipped to `scissor`, into the
+    // framebuffer being drawn (see isCopyOfTexels).
+    void copyQuads(const Command& batch, uint32_t firstIndex, uint32_t indexCount, const PixelRect& scissor);
     PixelRect quadBounds(const PackedVertex* corners) const;
     // The bounds of the quads from vertex `first` on (empty for none).
     PixelRect quadsBounds(const std::vector<PackedVertex>& vertices, size_t first) const;
@@ -223,6 +236,8 @@ private:
     const Program* _currentProgram = nullptr;
     int _projectionWidth = 0, _projectionHeight = 0;
     unsigned _nearestSampler = 0;
+    // The framebuffer being drawn, and the one copied quads read their texture through.
+    unsigned _target = 0, _copySource = 0;
 
     // This frame as recorded, and the frame the framebuffer holds.
     std::vector<PackedVertex> _vertices, _previousVertices;

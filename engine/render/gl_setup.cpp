@@ -131,6 +131,7 @@ GLRenderer::~GLRenderer() {
     glDeleteRenderbuffers(1, &_colorBuffer);
     glDeleteRenderbuffers(1, &_depthStencil);
     glDeleteFramebuffers(1, &_framebuffer);
+    if (_copySource) glDeleteFramebuffers(1, &_copySource);
     s_liveGeneration = 0;
 }
 

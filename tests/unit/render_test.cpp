@@ -3,6 +3,7 @@
 // TIDEPOOL_UPDATE_GOLDEN=1 to write the pictures anew (then look at them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -572,4 +573,91 @@ TEST_F(RenderTest, AStillLayerLooksLikeItsChildrenInOneDrawAndFollowsTheirChange
     expected = drawFrame(plain.get());
     gl.invalidate();
     EXPECT_EQ(compareFrames(drawFrame(still.get()), expected, 2), "");
+}
+
+TEST_F(RenderTest, BigOpaquePicturesOnWholePixelsShowTheirTexelsWhereverTheirClipLetsThem) {
+    // An opaque picture bigger than a copy's set-up is worth, drawn one to
+    // one in every mirror, partly off the screen, and clipped by a
+    // rectangle (a scissor) or by two bars (a stencil): every pixel shows
+    // its own texel where the clip lets it through, the backdrop elsewhere.
+    constexpr int W = 160, H = 130;
+    struct PixelBox {
+        int x0, y0, x1, y1;
+    };
+    std::vector<uint8_t> texels(size_t(W) * H * 4);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            uint8_t* p = &texels[(size_t(y) * W + size_t(x)) * 4];
+            p[0] = uint8_t(x * 3), p[1] = uint8_t(y * 5), p[2] = uint8_t(x + 2 * y), p[3] = 255;
+        }
+    RefPtr<Texture2D> texture(Texture2D::createWithPixels(texels.data(), W, H));
+    enum class Clip { NONE, RECTANGLE, BARS };
+    struct Case {
+        const char* name;
+        bool flipX, flipY;
+        int x, y;  // the lower-left corner, design points
+        Clip clip;
+    };
+    const Case cases[] = {
+        {"upright", false, false, 100, 200, Clip::NONE},
+        {"mirrored across", true, false, 100, 200, Clip::NONE},
+        {"mirrored up", false, true, 100, 200, Clip::NONE},
+        {"turned half", true, true, 100, 200, Clip::NONE},
+        {"off the top left", false, false, -40, 720, Clip::NONE},
+        {"in a rectangle", true, false, 100, 200, Clip::RECTANGLE},
+        {"in two bars", false, true, 100, 200, Clip::BARS},
+    };
+    const Color4B backdrop{0, 0, 90, 255};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Node> root(Node::create());
+        root->addChild(LayerColor::create(backdrop, 480, 800));
+        Node* parent = root.get();
+        std::vector<PixelBox> open;  // where the clip lets the picture through
+        if (c.clip != Clip::NONE) {
+            Node* shape = Node::create();
+            auto cut = [&](int x, int y, int w, int h) {
+                LayerColor* part = LayerColor::create({255, 255, 255, 255}, float(w), float(h));
+                part->setPosition(float(x), float(y));
+                shape->addChild(part);
+                open.push_back({x, y, x + w, y + h});
+            };
+            if (c.clip == Clip::RECTANGLE) {
+                cut(c.x + 30, c.y + 20, 60, 40);
+            } else {
+                cut(c.x + 10, c.y, 20, 100);
+                cut(c.x + 60, c.y, 20, 100);
+            }
+            ClippingNode* clip = ClippingNode::create(shape);
+            root->addChild(clip);
+            parent = clip;
+        }
+        Sprite* picture = Sprite::createWithTexture(texture.get());
+        picture->setAnchorPoint({0, 0});
+        picture->setPosition(float(c.x), float(c.y));
+        picture->setFlippedX(c.flipX);
+        picture->setFlippedY(c.flipY);
+        parent->addChild(picture);
+        s_window->getGLRenderer().invalidate();
+        Image frame = drawFrame(root.get());
+
+        int mismatches = 0;
+        for (int row = 0; row < 800; ++row)
+            for (int col = 0; col < 480; ++col) {
+                int x = col, y = 799 - row;  // design pixel, from the bottom
+                int tx = x - c.x, ty = c.y + H - 1 - y;  // texel, from the top
+                bool inPicture = tx >= 0 && tx < W && ty >= 0 && ty < H;
+                bool through = open.empty() || std::any_of(open.begin(), open.end(), [&](const PixelBox& b) {
+                                   return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+                               });
+                const uint8_t* got = &frame.pixels[(size_t(row) * 480 + size_t(col)) * 4];
+                uint8_t want[4] = {backdrop.r, backdrop.g, backdrop.b, 255};
+                if (inPicture && through) {
+                    const uint8_t* t = &texels[(size_t(c.flipY ? H - 1 - ty : ty) * W + size_t(c.flipX ? W - 1 - tx : tx)) * 4];
+                    std::copy(t, t + 4, want);
+                }
+                mismatches += !std::equal(want, want + 4, got);
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
 }
