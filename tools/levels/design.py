@@ -177,11 +177,12 @@ DESIGNS = [
                                                               steps=(1, 0.3), four=(1, 0.3), five=(1, 0.2)),
                                                                    fixed=TUTORIAL_PIECES[11])),
     (12, "full", 25, 5, [("tap", "floor_pair")], ["tap"], dict(fixed=TUTORIAL_PIECES[12])),
-    (13, "notched", 13, 5, [("colour_bomb", "one"), ("overlay_piece", "centre")], ["overlay"],
+    (13, "notched", 13, 5, [("colour_bomb", "one"), ("overlay_piece", "centre"), ("overlay_piece", "quad")],
+     ["overlay"],
      dict(fixed=TUTORIAL_PIECES[13])),
     (14, "hourglass", 25, 5, [("ice", "band")], ["ice"], dict(fixed=TUTORIAL_PIECES[14])),
     (15, "full", 0, 5, [], [], timed(60, 4000)),
-    (16, "low", 22, 4, [], [("red", 20), ("green", 20)], dict(fixed=TUTORIAL_PIECES[16])),  # gate: a breather
+    (16, "low", 22, 4, [], [("red", 30), ("green", 30)], dict(fixed=TUTORIAL_PIECES[16])),  # gate: a breather
     (17, "full", 25, 5, [("bubble", "few")], [("green", 25)], {}),
     (18, "notched", 13, 5, [("balloon", "bottom")], [("pink", 25)], {}),
     (19, "full", 19, 5, [("bomb", "trio")], [("yellow", 25)], {}),
