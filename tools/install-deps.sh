@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
   libgles-dev libegl-dev libegl-mesa0 libgles2 libgl1-mesa-dri
-  libbox2d-dev libsqlite3-dev libtinyxml2-dev nlohmann-json3-dev
+  libbox2d-dev libsqlite3-dev libtinyxml2-dev nlohmann-json3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   python3-cairo python3-pil sox libsox-fmt-base vorbis-tools strace

@@ -144,6 +144,18 @@ bool decodeImage(const std::string& bytes, Image& image, std::string* error) {
     return true;
 }
 
+void premultiplyPixels(const uint8_t* in, size_t pixelCount, uint8_t* out) {
+    for (size_t i = 0; i < pixelCount; ++i) {
+        const uint8_t* p = in + i * 4;
+        unsigned a = p[3];
+        uint8_t* q = out + i * 4;
+        q[0] = uint8_t((p[0] * a + 127) / 255);
+        q[1] = uint8_t((p[1] * a + 127) / 255);
+        q[2] = uint8_t((p[2] * a + 127) / 255);
+        q[3] = uint8_t(a);
+    }
+}
+
 bool loadImage(const std::string& file, Image& image, std::string* error) {
     std::optional<std::string> bytes = FileUtils::getInstance().getStringFromFile(file);
     if (!bytes) {
@@ -155,17 +167,6 @@ bool loadImage(const std::string& file, Image& image, std::string* error) {
         return false;
     }
     return true;
-}
-
-std::optional<PictureHeader> loadPictureHeader(const std::string& file, std::string* error) {
-    std::optional<std::string> bytes = FileUtils::getInstance().getStringFromFile(file);
-    if (!bytes) {
-        setError(error, "file not found: " + file);
-        return std::nullopt;
-    }
-    std::optional<PictureHeader> header = checkPictureHeader(*bytes, error);
-    if (!header && error) *error = file + ": " + *error;
-    return header;
 }
 
 bool savePNG(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error) {

@@ -1,5 +1,6 @@
 #pragma once
 // Decoding and encoding of pictures (PNG and JPEG in, PNG out).
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,12 +27,13 @@ std::optional<PictureHeader> readPictureHeader(const std::string& bytes);
 // The header when it describes a picture that decodeImage may take (a size
 // of 1 to MAX_PICTURE_SIDE a side); otherwise null with `error`.
 std::optional<PictureHeader> checkPictureHeader(const std::string& bytes, std::string* error);
-// The checked header of a picture on the search path, without decoding it.
-std::optional<PictureHeader> loadPictureHeader(const std::string& file, std::string* error);
 
 // Decodes a PNG or JPEG held in memory; false (with `error`) when it is not
 // one or its header claims more than MAX_PICTURE_SIDE either way.
 bool decodeImage(const std::string& bytes, Image& image, std::string* error);
+// Straight-alpha RGBA8 to premultiplied, rounded to nearest (`out` may be
+// `in`): what a texture holds and draws.
+void premultiplyPixels(const uint8_t* in, size_t pixelCount, uint8_t* out);
 // Loads a picture through the search path.
 bool loadImage(const std::string& file, Image& image, std::string* error);
 // Writes RGBA8 pixels, top row first, as a PNG at a path outside the search path.

@@ -14,20 +14,6 @@
 
 namespace engine {
 
-namespace {
-// `out` may be `in`: a decoded picture is premultiplied where it lies.
-void premultiply(const uint8_t* in, size_t pixelCount, uint8_t* out) {
-    for (size_t i = 0; i < pixelCount; ++i) {
-        const uint8_t* p = in + i * 4;
-        unsigned a = p[3];
-        uint8_t* q = out + i * 4;
-        q[0] = uint8_t((p[0] * a + 127) / 255);
-        q[1] = uint8_t((p[1] * a + 127) / 255);
-        q[2] = uint8_t((p[2] * a + 127) / 255);
-        q[3] = uint8_t(a);
-    }
-}
-}  // namespace
 
 Texture2D* Texture2D::createWithPixels(const uint8_t* pixels, int width, int height) {
     auto* t = new Texture2D();
@@ -90,6 +76,7 @@ bool Texture2D::isOpaque() const {
 
 void Texture2D::decodePending() const {
     if (!_pendingFile) return;
+    if (!_preparedAt.empty() && const_cast<Texture2D*>(this)->readPrepared()) return;
     Image image;
     std::string error;
     bool decoded = loadImage(getFileToRead(), image, &error) && const_cast<Texture2D*>(this)->adoptDecoded(image);
@@ -98,7 +85,61 @@ void Texture2D::decodePending() const {
 
 bool Texture2D::needsDecoding() const {
     bool uploaded = _glName && !_dirty && _glContext == GLRenderer::getContextGeneration();
-    return _pendingFile && !uploaded;
+    return _pendingFile && !uploaded && _preparedAt.empty();
+}
+
+bool Texture2D::readPrepared() {
+    PreparedPicture copy;
+    std::string error;
+    std::vector<uint8_t> pixels;
+    if (copy.open(_preparedAt, _preparedSource, &error)) {
+        pixels.resize(size_t(_width) * size_t(_height) * 4);
+        if (copy.readRows(0, _height, pixels.data(), &error)) {
+            _pixels.swap(pixels);
+            findOpaqueBlocks();
+            finishDecoding(true, "");
+            return true;
+        }
+    }
+    givePreparedUp(error);
+    return false;
+}
+
+bool Texture2D::uploadPrepared() {
+    PreparedPicture copy;
+    std::string error;
+    if (!copy.open(_preparedAt, _preparedSource, &error)) {
+        givePreparedUp(error);
+        return false;
+    }
+    // A strip of rows at a time: the picture is never whole in memory but in
+    // its GL copy.
+    constexpr int STRIP_ROWS = 64;
+    std::vector<uint8_t> strip(size_t(_width) * 4 * STRIP_ROWS);
+    if (!_glName) _glName = newBoundTexture();
+    else glBindTexture(GL_TEXTURE_2D, _glName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    beginOpaqueBlocks();
+    for (int y0 = 0; y0 < _height; y0 += STRIP_ROWS) {
+        int y1 = std::min(_height, y0 + STRIP_ROWS);
+        if (!copy.readRows(y0, y1, strip.data(), &error)) {
+            givePreparedUp(error);
+            return false;
+        }
+        noteOpaqueRows(strip.data(), y0, y1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, _width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+    }
+    endOpaqueBlocks();
+    _uploadSerial = ++s_lastUploadSerial;
+    _dirty = false;
+    return true;
+}
+
+void Texture2D::givePreparedUp(const std::string& why) {
+    log("texture: %s: its prepared copy %s is not used (%s); the picture is decoded instead", _path.c_str(),
+        _preparedAt.c_str(), why.c_str());
+    _preparedAt.clear();
 }
 
 void Texture2D::decodeTogether(const std::vector<RefPtr<Texture2D>>& textures) {
@@ -142,7 +183,7 @@ void Texture2D::decodeTogether(const std::vector<RefPtr<Texture2D>>& textures) {
 
 bool Texture2D::adoptDecoded(Image& image) {
     if (image.width != _width || image.height != _height) return false;
-    premultiply(image.pixels.data(), size_t(_width) * size_t(_height), image.pixels.data());
+    premultiplyPixels(image.pixels.data(), size_t(_width) * size_t(_height), image.pixels.data());
     _pixels.swap(image.pixels);
     findOpaqueBlocks();
     return true;
@@ -167,17 +208,26 @@ void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) 
     _width = width;
     _height = height;
     _pixels.resize(size_t(width) * size_t(height) * 4);
-    premultiply(straightPixels, size_t(width) * size_t(height), _pixels.data());
+    premultiplyPixels(straightPixels, size_t(width) * size_t(height), _pixels.data());
     findOpaqueBlocks();
     _dirty = true;
 }
 
 void Texture2D::findOpaqueBlocks() {
+    beginOpaqueBlocks();
+    noteOpaqueRows(_pixels.data(), 0, _height);
+    endOpaqueBlocks();
+}
+
+void Texture2D::beginOpaqueBlocks() {
     _blocksWide = (_width + OPACITY_BLOCK - 1) / OPACITY_BLOCK;
     int blocksHigh = (_height + OPACITY_BLOCK - 1) / OPACITY_BLOCK;
     _opaqueBlocks.assign(size_t(_blocksWide) * size_t(blocksHigh), 1);
-    for (int y = 0; y < _height; ++y) {
-        const uint8_t* alpha = &_pixels[size_t(y) * size_t(_width) * 4 + 3];
+}
+
+void Texture2D::noteOpaqueRows(const uint8_t* rows, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* alpha = &rows[size_t(y - y0) * size_t(_width) * 4 + 3];
         uint8_t* blocks = &_opaqueBlocks[size_t(y / OPACITY_BLOCK) * size_t(_blocksWide)];
         for (int bx = 0; bx < _blocksWide; ++bx) {
             if (!blocks[bx]) continue;  // a sheet is mostly clear: most blocks are settled by their first row
@@ -187,6 +237,9 @@ void Texture2D::findOpaqueBlocks() {
             blocks[bx] = all == 255;
         }
     }
+}
+
+void Texture2D::endOpaqueBlocks() {
     _opaque = std::all_of(_opaqueBlocks.begin(), _opaqueBlocks.end(), [](uint8_t b) { return b != 0; });
     _opaqueKnown = true;
     _cores.clear();
@@ -238,6 +291,7 @@ unsigned Texture2D::getGLName() {
         _dirty = true;
     }
     if (!_dirty && _glName) return _glName;
+    if (_pendingFile && !_preparedAt.empty() && uploadPrepared()) return _glName;
     decodePending();
     if (_pixels.empty()) return 0;
     if (!_glName) _glName = newBoundTexture();
@@ -262,9 +316,10 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     auto it = _textures.find(file);
     if (it != _textures.end()) return it->second.get();
     std::string error;
-    std::optional<PictureHeader> header = loadPictureHeader(file, &error);
+    std::optional<std::string> bytes = FileUtils::getInstance().getStringFromFile(file);
+    std::optional<PictureHeader> header = bytes ? checkPictureHeader(*bytes, &error) : std::nullopt;
     if (!header) {
-        if (FileUtils::getInstance().isFileExist(file)) log("texture: %s", error.c_str());
+        if (bytes) log("texture: %s: %s", file.c_str(), error.c_str());
         reportMissingResource(file);
         return nullptr;
     }
@@ -275,6 +330,9 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     texture->_fileBacked = true;
     texture->setPath(file);
     texture->_foundAt = FileUtils::getInstance().fullPathForFilename(file);
+    texture->_preparedAt = findPreparedCopy(texture->_foundAt);
+    if (!texture->_preparedAt.empty())
+        texture->_preparedSource = {texture->_width, texture->_height, bytes->size(), getPictureChecksum(*bytes)};
     _textures[file] = texture;
     return texture;
 }

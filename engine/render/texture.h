@@ -9,7 +9,9 @@
 // only when its pixels are first needed: a run that draws nothing decodes
 // nothing, and a sheet no screen shows costs no time. Once uploaded, such a
 // texture lets its pixels go (the file holds them, and the GL copy is what
-// is drawn) and reads the file again if they are ever needed.
+// is drawn) and reads the file again if they are ever needed. A shipped
+// picture with a prepared copy is read from that copy, never decoded, and
+// goes to the GL copy a strip at a time (prepared_picture.h).
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -17,6 +19,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
+#include "engine/render/prepared_picture.h"
 
 namespace engine {
 
@@ -81,6 +84,13 @@ private:
     Texture2D() = default;
     // Decodes the picture file the texture stands for, once.
     void decodePending() const;
+    // From the picture's prepared copy (prepared_picture.h): its pixels into
+    // memory, or straight into the live context a strip of rows at a time,
+    // learning which blocks are opaque on the way. False, the copy given up
+    // for the picture file, when the copy cannot be used.
+    bool readPrepared();
+    bool uploadPrepared();
+    void givePreparedUp(const std::string& why);
     // The picture decoded from the file (`decoded` false when it could not
     // be, `error` saying why) becomes the texture's pixels.
     void finishDecoding(bool decoded, const std::string& error);
@@ -89,6 +99,10 @@ private:
     // nothing but this texture (decodeTogether runs it on its threads).
     bool adoptDecoded(Image& image);
     void findOpaqueBlocks();
+    // findOpaqueBlocks over rows y0 up to y1 at a time (`rows` holds them).
+    void beginOpaqueBlocks();
+    void noteOpaqueRows(const uint8_t* rows, int y0, int y1);
+    void endOpaqueBlocks();
     mutable std::vector<uint8_t> _pixels;
     mutable bool _pendingFile = false;  // _path is still to be decoded
     bool _fileBacked = false;           // made from the picture file _path
@@ -98,6 +112,10 @@ private:
     // there again, whatever the search path finds for _path later.
     std::string _foundAt;
     const std::string& getFileToRead() const { return _foundAt.empty() ? _path : _foundAt; }
+    // The prepared copy of _foundAt and what it must stand for (empty: none,
+    // or given up).
+    std::string _preparedAt;
+    PreparedHeader _preparedSource;
     unsigned _glName = 0;
     unsigned _glContext = 0;  // the context generation _glName belongs to
     unsigned _uploadSerial = 0;

@@ -22,7 +22,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 DATA=$ROOT/data
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(level map_data guide layout sprite_sheet tmx particles armature strings picture profile sound)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(level map_data guide layout sprite_sheet tmx particles armature strings picture prepared_picture profile sound)
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -44,6 +44,7 @@ seed_files() {
         armature) ls "$DATA"/armature/*.ExportJson "$ROOT"/tests/data/armature/*.ExportJson ;;
         strings) ls "$DATA/strings.json" "$DATA/respath.json" ;;
         picture) ls "$ROOT"/tests/data/render/photo.jpg "$ROOT"/tests/data/render/sheet.png "$ROOT"/tests/data/particles/dot.png "$HERE"/seeds/font/* ;;
+        prepared_picture) ls "$HERE"/seeds/prepared_picture/* ;;
         profile) ls "$HERE"/seeds/profile/* ;;
         sound) ls "$DATA"/audio/effect_0.ogg "$ROOT"/tests/data/audio/*.wav ;;
     esac

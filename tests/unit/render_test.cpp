@@ -3,10 +3,16 @@
 // TIDEPOOL_UPDATE_GOLDEN=1 to write the pictures anew (then look at them).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "engine/render/clipping.h"
 #include "engine/core/director.h"
@@ -15,6 +21,7 @@
 #include "engine/render/image_io.h"
 #include "engine/render/label.h"
 #include "engine/render/label_atlas.h"
+#include "engine/render/prepared_picture.h"
 #include "engine/core/log.h"
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
@@ -536,6 +543,103 @@ TEST_F(RenderTest, ADrawnPictureLetsItsPixelsGoAndReadsThemAgainWhenAsked) {
     s_window->getGLRenderer().invalidate();
     EXPECT_EQ(compareFrames(drawFrame(root.get()), first, 0), "");
     EXPECT_EQ(texture->getUploadSerial(), serial);
+}
+
+// A picture with a prepared copy is drawn from the copy and looks exactly as
+// when decoded. A copy that does not stand for the picture's own bytes is
+// said once and the picture decoded instead.
+TEST_F(RenderTest, APreparedCopyDrawsAsItsPictureAndABadOneGivesWayToThePicture) {
+    namespace fs = std::filesystem;
+    fs::path data = fs::temp_directory_path() / ("tidepool_prepared_" + std::to_string(::getpid()));
+    fs::path copies = data / "copies";
+    fs::create_directories(copies);
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto premultiplied = [](const std::string& bytes) {
+        Image image;
+        EXPECT_TRUE(decodeImage(bytes, image, nullptr));
+        premultiplyPixels(image.pixels.data(), image.pixels.size() / 4, image.pixels.data());
+        return image;
+    };
+    const std::string sheet = read(TIDEPOOL_TEST_DATA_DIR "/render/sheet.png");
+    const std::string photo = read(TIDEPOOL_TEST_DATA_DIR "/render/photo.jpg");
+    const Image sheetPixels = premultiplied(sheet);
+    const std::string good = encodePreparedPicture(sheetPixels, sheet);
+    Image turned = sheetPixels;  // the same number of pixels, the other way round
+    turned.width = 32;
+    turned.height = 128;
+    std::string version = good;
+    version[4] = 2;
+    // A copy is what is drawn, pixels and all: here it says other pixels.
+    Image painted = sheetPixels;
+    for (size_t i = 0; i < painted.pixels.size(); i += 4) painted.pixels[i] = painted.pixels[i + 3];
+    struct Case {
+        const char* name;
+        const char* decodedAs;  // the picture without a copy
+        std::string copy;
+        bool used;
+    } cases[] = {
+        {"good.png", "sheet.png", good, true},
+        {"painted.png", "sheet.png", encodePreparedPicture(painted, sheet), true},
+        {"photo_copy.jpg", "photo.jpg", encodePreparedPicture(premultiplied(photo), photo), true},
+        {"other_bytes.png", "sheet.png", encodePreparedPicture(sheetPixels, sheet + " "), false},
+        {"cut.png", "sheet.png", good.substr(0, good.size() - 1), false},
+        {"longer.png", "sheet.png", good + "x", false},
+        {"other_size.png", "sheet.png", encodePreparedPicture(turned, sheet), false},
+        {"other_version.png", "sheet.png", version, false},
+        {"not_a_copy.png", "sheet.png", "GIF89a", false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(data / c.name, std::ios::binary) << (c.decodedAs == std::string("photo.jpg") ? photo : sheet);
+        std::ofstream(copies / (c.name + std::string(PREPARED_SUFFIX)), std::ios::binary) << c.copy;
+    }
+    const PreparedFolders shipped = getPreparedFolders();
+    setPreparedFolders({data.string() + "/", copies.string()});
+    FileUtils::getInstance().setSearchPaths({data.string(), TIDEPOOL_TEST_DATA_DIR "/render"});
+    std::vector<std::string> log;
+    setLogSink([&](const std::string& line) { log.push_back(line); });
+
+    auto drawn = [&](const char* file, Texture2D** texture) {
+        RefPtr<Node> root(Node::create());
+        Sprite* sprite = Sprite::create(file);
+        sprite->setPosition(200, 300);
+        sprite->setScale(2.5f);
+        root->addChild(sprite);
+        *texture = sprite->getTexture();
+        return drawFrame(root.get());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Texture2D *texture = nullptr, *decoded = nullptr;
+        Image frame = drawn(c.name, &texture);
+        ASSERT_TRUE(texture);
+        bool isPainted = c.name == std::string("painted.png");
+        EXPECT_EQ(compareFrames(frame, drawn(c.decodedAs, &decoded), 0) != "", isPainted);
+        EXPECT_EQ(texture->isOpaque(), decoded->isOpaque());
+        Texture2D::TexelRect all{0, 0, texture->getPixelsWide(), texture->getPixelsHigh()};
+        Texture2D::TexelRect a = texture->opaqueCore(all), b = decoded->opaqueCore(all);
+        EXPECT_EQ(std::tie(a.x0, a.y0, a.x1, a.y1), std::tie(b.x0, b.y0, b.x1, b.y1));
+        EXPECT_EQ(texture->getPixels(), isPainted ? painted.pixels : decoded->getPixels());
+        size_t said = std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(c.name) != std::string::npos && line.find("prepared copy") != std::string::npos;
+        });
+        EXPECT_EQ(said, c.used ? 0u : 1u);
+        // A copy read again (pixels asked for) is read from the copy.
+        TextureCache::getInstance().removeTextureForKey(c.name);
+    }
+    // Read into memory before any drawing: the same pixels.
+    Texture2D* fresh = TextureCache::getInstance().addImage("good.png");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->getPixels(), sheetPixels.pixels);
+
+    setLogSink(nullptr);
+    setPreparedFolders(shipped);
+    useRenderData();
+    TextureCache::getInstance().removeUnusedTextures();
+    fs::remove_all(data);
 }
 
 TEST_F(RenderTest, AStillLayerLooksLikeItsChildrenInOneDrawAndFollowsTheirChanges) {
