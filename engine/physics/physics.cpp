@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/action.h"
@@ -196,6 +197,7 @@ void PhysicsBody::addToWorld(PhysicsWorld* world) {
     removeFromWorld();
     _world = world;
     world->_bodies.push_back(this);
+    world->_atRest = false;
 
     AffineTransform parent = world->parentToWorld(_node->getParent());
     b2BodyDef def;
@@ -258,12 +260,14 @@ void PhysicsBody::removeFromWorld() {
     _angularVelocity = _body->GetAngularVelocity();
     _world->_world->DestroyBody(_body);
     std::erase(_world->_bodies, this);
+    _world->_atRest = false;
     _body = nullptr;
     _world = nullptr;
 }
 
 void PhysicsBody::applyType() {
     if (!_body) return;
+    _world->_atRest = false;
     _body->SetType(_dynamic ? b2_dynamicBody : b2_staticBody);
     _body->SetGravityScale(_gravityEnabled ? 1.f : 0.f);
     _body->SetFixedRotation(!_rotationEnabled);
@@ -317,6 +321,7 @@ float PhysicsBody::getRotation() const {
 
 void PhysicsBody::refilter() {
     if (!_body) return;
+    _world->_atRest = false;
     for (b2Fixture* f = _body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
 }
 
@@ -344,6 +349,7 @@ void PhysicsBody::syncFromNode() {
     float angle = -degreesToRadians(_node->getRotation() + clockwiseDegrees(parent));
     _body->SetTransform(toMetres(parent.apply(_node->getPosition())), angle);
     _body->SetAwake(true);
+    _world->_atRest = false;
     _syncedPosition = _node->getPosition();
     _syncedRotation = _node->getRotation();
     _syncedParentTransform = parent;
@@ -406,9 +412,12 @@ void PhysicsWorld::stepOnce() {
     std::vector<RefPtr<PhysicsBody>> bodies(_bodies.begin(), _bodies.end());
     for (auto& b : bodies)
         if (b->_world == this) b->syncFromNode();
+    if (_atRest) return;
     _world->Step(float(STEP), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     for (auto& b : bodies)
         if (b->_world == this) b->syncToNode();
+    _atRest = std::none_of(_bodies.begin(), _bodies.end(),
+                           [](const PhysicsBody* b) { return b->_body->GetType() != b2_staticBody; });
     deliverContacts();
 }
 

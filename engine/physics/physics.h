@@ -213,6 +213,12 @@ private:
     Vec2 _gravity;
     double _accumulator = 0;
     bool _autoStep = true;
+    // Every body is static and nothing changed since a step that had
+    // nothing left to do: a step would do nothing either (no contact ever
+    // begins between static bodies), and the many steps of a level's play,
+    // where only the walls stand, are skipped. A body added, removed,
+    // retyped, refiltered or moved clears it.
+    bool _atRest = false;
 };
 
 }  // namespace engine

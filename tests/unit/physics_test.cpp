@@ -104,6 +104,26 @@ TEST_F(PhysicsTest, SameInputsGiveTheSameMotion) {
     EXPECT_EQ(simulate(), first);
 }
 
+// Steps of a world where nothing can move are skipped; whatever can move
+// again wakes it: a body made dynamic, a body added.
+TEST_F(PhysicsTest, AWorldOfStaticBodiesWakesForWhatCanMove) {
+    Node* floor = addFloor(100);
+    Node* held = addBall({240, 400});
+    held->getPhysicsBody()->setDynamic(false);
+    run(1);
+    EXPECT_EQ(held->getPositionY(), 400);
+    floor->setPosition(0, 200);
+    run(1);
+    held->getPhysicsBody()->setDynamic(true);
+    run(3);
+    EXPECT_NEAR(held->getPositionY(), 200 + 10 + 1, 0.25) << "made dynamic, it lands where the floor was moved";
+    held->getPhysicsBody()->setDynamic(false);
+    run(1);
+    Node* ball = addBall({100, 400});
+    run(3);
+    EXPECT_NEAR(ball->getPositionY(), 200 + 10 + 1, 0.25) << "a body added falls";
+}
+
 TEST_F(PhysicsTest, TheNodeFollowsItsBodyAndCarriesIt) {
     world()->setGravity({0, 0});
     Node* layer = Node::create();
