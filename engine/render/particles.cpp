@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <random>
 
 #include "engine/core/action.h"
@@ -191,20 +192,39 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, S
     return finishCreate(p, p->initWithConfig(config, frame));
 }
 
+namespace {
+// The effects read so far, by the file found for their name: a piece's
+// crush starts one every time, and reading and checking its file again
+// would cost more than the effect. Only good files are kept, so that a bad
+// one is reported each time as before.
+std::unordered_map<std::string, ParticleConfig>& getReadParticleConfigs() {
+    static std::unordered_map<std::string, ParticleConfig> configs;
+    return configs;
+}
+}  // namespace
+
 bool ParticleSystem::initWithFile(const std::string& file) {
     _file = file;
-    std::optional<std::string> text = FileUtils::getInstance().getStringFromFile(file);
-    if (!text) {
-        reportMissingResource(file);
-        return initFinished();
+    FileUtils& files = FileUtils::getInstance();
+    std::string path = files.fullPathForFilename(file);
+    auto& read = getReadParticleConfigs();
+    auto known = path.empty() ? read.end() : read.find(path);
+    if (known == read.end()) {
+        std::optional<std::string> text = files.getStringFromFile(file);
+        if (!text) {
+            reportMissingResource(file);
+            return initFinished();
+        }
+        std::string error;
+        std::optional<PlistValue> root = parsePlist(*text, &error);
+        ParticleConfig config;
+        if (!root || !parseParticleConfig(*root, config, &error)) {
+            log("particle file %s: %s", file.c_str(), error.c_str());
+            return initFinished();
+        }
+        known = read.emplace(path, std::move(config)).first;
     }
-    std::string error;
-    std::optional<PlistValue> root = parsePlist(*text, &error);
-    ParticleConfig config;
-    if (!root || !parseParticleConfig(*root, config, &error)) {
-        log("particle file %s: %s", file.c_str(), error.c_str());
-        return initFinished();
-    }
+    const ParticleConfig& config = known->second;
     SpriteFrame* frame = findParticleFrame(config.texture, file);
     if (!frame) {
         if (config.texture.empty()) log("particle file %s: no texture", file.c_str());

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core_fixture.h"
 #include "engine/core/files.h"
@@ -162,6 +166,37 @@ TEST_F(ParticlesTest, MissingOrBadFilesGiveAFinishedEffectThatLeaves) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("particles/dot.png"), std::string::npos);
     resetMissingResources();
+}
+
+// An effect started many times is read once per file found: the same name
+// in another data folder is another file, and a bad file is reported every
+// time it is asked for, as when nothing was kept.
+TEST_F(ParticlesTest, EachFileFoundIsReadOnceAndABadOneEveryTime) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("tidepool-particles-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    auto write = [&](const std::string& folder, const std::string& body) {
+        fs::create_directories(root / folder / "fx");
+        std::ofstream(root / folder / "fx" / "burst.plist")
+            << "<plist><dict><key>texture</key><string>particles/dot.png</string>" << body << "</dict></plist>";
+    };
+    write("seven", "<key>totalParticles</key><integer>7</integer>");
+    write("nine", "<key>totalParticles</key><integer>9</integer>");
+    write("bad", "<key>totalParticles</key><integer>0</integer>");
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    struct Case { const char* folder; int particles; };
+    const Case cases[] = {{"seven", 7}, {"nine", 9}, {"seven", 7}, {"bad", 0}, {"bad", 0}, {"nine", 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        FileUtils::getInstance().setSearchPaths({(root / c.folder).string(), TIDEPOOL_TEST_DATA_DIR});
+        RefPtr<ParticleSystem> p(ParticleSystem::create("fx/burst.plist"));
+        ASSERT_TRUE(p);
+        if (c.particles) EXPECT_EQ(p->getConfig().totalParticles, c.particles);
+        else EXPECT_TRUE(p->isFinished());
+    }
+    EXPECT_EQ(lines.size(), 2u) << "the bad file, once a time";
+    fs::remove_all(root);
 }
 
 TEST_F(ParticlesTest, EmitsOnTimeAndFinishesWhenTheLastParticleDies) {
