@@ -49,6 +49,7 @@ import json
 import os
 import pathlib
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -350,9 +351,15 @@ def benchmark(binary, jobs, workers):
     seconds = {AS_FILED: 0.0, NOW: 0.0}
     for n in range(BENCHMARK_PASSES):
         for name, way in (("as filed", AS_FILED), ("now", NOW)):
+            before = [resource.getrusage(who) for who in (resource.RUSAGE_SELF, resource.RUSAGE_CHILDREN)]
             _, elapsed = play_all(binary, jobs, workers, way)
+            tool, game = [resource.getrusage(who) for who in (resource.RUSAGE_SELF, resource.RUSAGE_CHILDREN)]
+            def cpu(after, start):
+                return (after.ru_utime - start.ru_utime + after.ru_stime - start.ru_stime) * 1000 / len(jobs)
             seconds[way] += elapsed
-            print(f"pass {n + 1}, {name}: {len(jobs)} runs in {elapsed:.1f} s ({len(jobs) / elapsed:.1f} runs/s)")
+            print(f"pass {n + 1}, {name}: {len(jobs)} runs in {elapsed:.1f} s ({len(jobs) / elapsed:.1f} runs/s); "
+                  f"CPU ms a run: the game's {cpu(game, before[1]):.1f}, the tool's {cpu(tool, before[0]):.1f}; "
+                  f"load average {os.getloadavg()[0]:.1f}")
     runs = len(jobs) * BENCHMARK_PASSES
     before, after = runs / seconds[AS_FILED], runs / seconds[NOW]
     print(f"runs per second with {workers} jobs: {after:.1f} now against {before:.1f} as filed: ratio {after / before:.2f}")
