@@ -155,6 +155,10 @@ int checkSchema(sqlite3* db, std::string* fault) {
 // schema in a file that holds nothing yet. The schema goes in before the
 // switch to write-ahead logging: a process killed in between leaves either
 // an empty file or a complete schema, never a file that looks foreign.
+// Neither step waits for storage: a new file holds nothing to lose, and its
+// first checkpoint takes it to storage with the first writes (on a busy disk
+// the four flushes of a transaction with a rollback journal, and four more
+// for the switch, held up a first launch for up to a second).
 Outcome checkFormat(sqlite3* db, bool readOnly, std::string* fault) {
     int64_t pages = 0, applicationId = 0, version = 0;
     int rc = queryInt(db, "PRAGMA page_count", &pages);
@@ -169,7 +173,8 @@ Outcome checkFormat(sqlite3* db, bool readOnly, std::string* fault) {
             *fault = "cannot create it (read-only)";
             return Outcome::Unusable;
         }
-        rc = sqlite3_exec(db, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             *fault = "cannot create it: " + describeError(db, rc);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
