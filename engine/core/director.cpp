@@ -2,6 +2,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/dispatcher.h"
+#include "engine/core/drawing_changes.h"
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
@@ -43,6 +44,7 @@ std::vector<Scene*> Director::getScenesForInput() const {
 Scene* Director::getOverlay() {
     if (!_overlay) {
         _overlay = Scene::create();
+        DrawingChanges::mark();
         _overlay->onEnter();
         _overlay->onEnterTransitionDidFinish();
     }
@@ -68,6 +70,7 @@ void Director::setNextScene() {
     }
     _runningScene = next;
     _transition = toTransition;
+    DrawingChanges::mark();
     _runningScene->onEnter();
     if (!toTransition) _runningScene->onEnterTransitionDidFinish();
     EventDispatcher::getInstance().markSceneGraphOrderDirty();
@@ -78,6 +81,7 @@ void Director::finishTransition(Scene* incoming) {
     RefPtr<Scene> transition = _runningScene;
     _runningScene = incoming;
     _transition = false;
+    DrawingChanges::mark();
     transition->onExit();
     transition->cleanup();
     incoming->onEnterTransitionDidFinish();
@@ -110,9 +114,28 @@ void Director::mainLoop(double dt) {
 
 void Director::drawScene() {
     if (!_renderer) return;
+    // Counted before recording: a change made while drawing (a label laying
+    // out its text) has the next frame recorded too.
+    uint64_t changes = DrawingChanges::getCount();
+    if (_frameDrawn && changes == _drawnChanges && _renderer->canRepeatFrame()) {
+        _renderer->repeatFrame();
+        return;
+    }
     // Offered once: the frame recorded again is drawn whatever it meets.
     recordFrame(true);
     if (_renderer->needsFrameAgain()) recordFrame(false);
+    _frameDrawn = true;
+    _drawnChanges = changes;
+}
+
+void Director::setRenderer(Renderer* renderer) {
+    _renderer = renderer;
+    _frameDrawn = false;
+}
+
+void Director::setDesignResolutionSize(Size size) {
+    _designSize = size;
+    DrawingChanges::mark();
 }
 
 void Director::recordFrame(bool offerAgain) {
@@ -141,6 +164,7 @@ void Director::reset() {
         _overlay.reset();
     }
     _transition = false;
+    _frameDrawn = false;
     _ended = false;
     _animating = true;
     _frameCount = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // The director runs one scene at a time and steps the game a frame at a time.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
     // it would run at normal speed, so it ends where they would. A scale
     // lowered during the frame ends its steps there.
     void mainLoop(double dt);
+    // Records the frame and has the renderer draw it; when nothing drawn has
+    // changed since the frame drawn last (see DrawingChanges) and the
+    // renderer still holds that frame, it is repeated, neither recorded nor
+    // drawn.
     void drawScene();
     // The application's fixed-step loop may update several times per display
     // frame; it turns mainLoop's drawing off and calls drawScene once.
@@ -59,13 +64,13 @@ public:
     unsigned long long getExtraSteps() const { return _extraSteps; }
     bool isEnded() const { return _ended; }
 
-    void setRenderer(Renderer* renderer) { _renderer = renderer; }
+    void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return _renderer; }
 
     Size getWinSize() const { return _designSize; }
     Size getVisibleSize() const { return _designSize; }
     Vec2 getVisibleOrigin() const { return {}; }
-    void setDesignResolutionSize(Size size) { _designSize = size; }
+    void setDesignResolutionSize(Size size);
     void setAnimationInterval(double interval) { _animationInterval = interval; }
     double getAnimationInterval() const { return _animationInterval; }
 
@@ -92,6 +97,9 @@ private:
     double _animationInterval = FRAME_INTERVAL;
     bool _animating = true, _ended = false, _transition = false;
     bool _drawInMainLoop = true;
+    // A frame was drawn through the renderer, at this count of changes.
+    bool _frameDrawn = false;
+    uint64_t _drawnChanges = 0;
     int _timeScale = 1;
     unsigned long long _extraSteps = 0;
     // Steps run so far (each a frame of normal speed).

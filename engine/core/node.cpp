@@ -59,6 +59,7 @@ void Node::insertChild(Node* child, int z) {
     child->_localZOrder = z;
     child->_orderOfArrival = s_globalOrderOfArrival++;
     _reorderChildDirty = true;
+    markChanged();
     child->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : 255);
     child->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::WHITE);
     if (_running) {
@@ -76,6 +77,7 @@ void Node::detachChild(Node* child, bool doCleanup) {
     if (doCleanup) child->cleanup();
     child->_parent = nullptr;
     _children.eraseObject(child);
+    markChanged();
 }
 
 void Node::removeChild(Node* child, bool doCleanup) {
@@ -140,6 +142,7 @@ Scene* Node::getScene() const {
 void Node::setLocalZOrder(int z) {
     if (z == _localZOrder) return;
     _localZOrder = z;
+    markChanged();
     if (_parent) _parent->_reorderChildDirty = true;
     EventDispatcher::getInstance().markSceneGraphOrderDirty();
 }
@@ -169,21 +172,25 @@ void Node::setContentSize(const Size& s) {
 }
 
 void Node::setScaleX(float s) {
+    if (s == _scaleX) return;
     _scaleX = s;
     markTransformDirty();
 }
 
 void Node::setScaleY(float s) {
+    if (s == _scaleY) return;
     _scaleY = s;
     markTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
+    if (degrees == _rotation) return;
     _rotation = degrees;
     markTransformDirty();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (ignore == _ignoreAnchorPointForPosition) return;
     _ignoreAnchorPointForPosition = ignore;
     markTransformDirty();
 }
@@ -236,7 +243,7 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-    _displayedOpacity = uint8_t(_realOpacity * parentOpacity / 255);
+    setDrawn(_displayedOpacity, uint8_t(_realOpacity * parentOpacity / 255));
     uint8_t passed = _cascadeOpacity ? _displayedOpacity : 255;
     for (Node* c : _children) c->updateDisplayedOpacity(passed);
 }
@@ -248,8 +255,8 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parent) {
-    _displayedColor = {uint8_t(_realColor.r * parent.r / 255), uint8_t(_realColor.g * parent.g / 255),
-                       uint8_t(_realColor.b * parent.b / 255)};
+    setDrawn(_displayedColor, {uint8_t(_realColor.r * parent.r / 255), uint8_t(_realColor.g * parent.g / 255),
+                               uint8_t(_realColor.b * parent.b / 255)});
     Color3B passed = _cascadeColor ? _displayedColor : Color3B::WHITE;
     for (Node* c : _children) c->updateDisplayedColor(passed);
 }

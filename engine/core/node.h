@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/drawing_changes.h"
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 
@@ -85,7 +86,7 @@ public:
     int getLocalZOrder() const { return _localZOrder; }
     // Draws the node (and its subtree) in a pass of its own above every
     // node of a lower global z; 0 keeps it in scene-graph order.
-    void setGlobalZOrder(float z) { _globalZOrder = z; }
+    void setGlobalZOrder(float z) { setDrawn(_globalZOrder, z); }
     float getGlobalZOrder() const { return _globalZOrder; }
     unsigned getOrderOfArrival() const { return _orderOfArrival; }
 
@@ -131,7 +132,7 @@ public:
     Rect getWorldBoundingBox() const;
 
     // --- look -----------------------------------------------------------
-    virtual void setVisible(bool visible) { _visible = visible; }
+    virtual void setVisible(bool visible) { DrawingChanges::update(_visible, visible); }
     bool isVisible() const { return _visible; }
     // Mirroring of what the node shows (sprites); other nodes ignore it.
     virtual void setFlippedX(bool) {}
@@ -205,7 +206,7 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
     // Drawn with its place on the screen rounded to whole pixels (scrolled
     // and parallax content: it then shows its pictures texel for pixel).
-    void setPixelAligned(bool aligned) { _pixelAligned = aligned; }
+    void setPixelAligned(bool aligned) { setDrawn(_pixelAligned, aligned); }
     bool isPixelAligned() const { return _pixelAligned; }
     virtual void draw(Renderer&, const AffineTransform&) {}
 
@@ -218,7 +219,23 @@ public:
 protected:
     Node();
     void visitChildren(Renderer& renderer, const AffineTransform& transform, bool drawSelf);
-    void markTransformDirty() { _transformDirty = true; }
+    void markTransformDirty() {
+        _transformDirty = true;
+        markChanged();
+    }
+    // Counts a change to what this node draws (see DrawingChanges). A hidden
+    // node draws nothing: what changed while it was hidden counts when it is
+    // shown again.
+    void markChanged() {
+        if (_visible) DrawingChanges::mark();
+    }
+    // Sets a field this node draws by, counting a change when it differs.
+    template <class T>
+    void setDrawn(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        markChanged();
+    }
 
     Node* _parent = nullptr;
     RefVector<Node> _children;

@@ -55,6 +55,12 @@ public:
     // through needsFrameAgain.
     virtual void offerFrameAgain() {}
     virtual bool needsFrameAgain() { return false; }
+    // Whether the frame drawn last still stands as it was drawn, so that a
+    // scene unchanged since can repeat it through repeatFrame instead of
+    // recording it again. A renderer that keeps nothing says no.
+    virtual bool canRepeatFrame() const { return false; }
+    // This frame is the one drawn last: nothing is recorded or drawn.
+    virtual void repeatFrame() {}
     // A rectangle of `size` at the origin of `transform`'s space.
     virtual void drawSolidRect(const AffineTransform& transform, const Size& size, const Color4B& color) = 0;
     // Textured quads; consecutive calls with the same texture, shader and

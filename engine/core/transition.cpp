@@ -50,6 +50,8 @@ void TransitionFade::cancel(Scene* handedOn) {
 }
 
 void TransitionFade::tick(float dt) {
+    // Which scene shows and how black it is may change in any tick.
+    DrawingChanges::mark();
     _elapsed += dt;
     double half = _duration / 2;
     if (!_half && _elapsed + TIME_EPSILON >= half) {

@@ -19,6 +19,7 @@ bool ClippingNode::init() { return true; }
 
 void ClippingNode::setStencil(Node* stencil) {
     if (_stencil.get() == stencil) return;
+    markChanged();
     if (_stencil && _running) {
         _stencil->onExitTransitionDidStart();
         _stencil->onExit();

@@ -16,11 +16,11 @@ public:
     // clipping node (it is entered and left with it) but is not a child.
     void setStencil(Node* stencil);
     Node* getStencil() const { return _stencil.get(); }
-    void setInverted(bool inverted) { _inverted = inverted; }
+    void setInverted(bool inverted) { setDrawn(_inverted, inverted); }
     bool isInverted() const { return _inverted; }
     // Stencil texels of alpha not above the threshold leave holes; 1 (the
     // default) takes the stencil's quads whole.
-    void setAlphaThreshold(float threshold) { _alphaThreshold = threshold; }
+    void setAlphaThreshold(float threshold) { setDrawn(_alphaThreshold, threshold); }
     float getAlphaThreshold() const { return _alphaThreshold; }
 
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;

@@ -55,6 +55,16 @@ bool GLRenderer::needsFrameAgain() {
     return again;
 }
 
+bool GLRenderer::canRepeatFrame() const {
+    return _previousValid && !_inFrame && _undecoded.empty() && _clearColor == _previousClear;
+}
+
+void GLRenderer::repeatFrame() {
+    _lastFrameChanged = false;
+    _lastFramePixels = 0;
+    _lastDrawCalls = 0;
+}
+
 void GLRenderer::submit() {
     mergeBatches();
     std::vector<PixelRect> damage = damageAgainstPrevious();

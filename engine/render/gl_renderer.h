@@ -52,6 +52,10 @@ public:
     // is decoded where it is first drawn.
     void offerFrameAgain() override { _mayRecordAgain = true; }
     bool needsFrameAgain() override;
+    // The framebuffer holds the frame drawn last (not invalidated, cleared
+    // to the same colour, no picture waiting to be decoded).
+    bool canRepeatFrame() const override;
+    void repeatFrame() override;
     void drawSolidRect(const AffineTransform& transform, const Size& size, const Color4B& color) override;
     void drawQuads(Texture2D* texture, const Quad* quads, size_t count, ShaderState shader,
                    BlendMode blend) override;

@@ -60,7 +60,7 @@ void Label::setString(const std::string& text) {
     updateTexture();
 }
 
-void Label::setTextColor(const Color4B& color) { _textColor = color; }
+void Label::setTextColor(const Color4B& color) { setDrawn(_textColor, color); }
 
 void Label::setDimensions(float width, float height) {
     if (Size(width, height) == _dimensions) return;
@@ -131,6 +131,7 @@ void Label::updateTexture() {
     if (_text.empty() && _dimensions == Size::ZERO) content = Size::ZERO;
     setContentSize(content);
     _textRendered = false;
+    markChanged();
 }
 
 void Label::renderText() {

@@ -26,6 +26,7 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
 void LabelAtlas::setString(const std::string& text) {
     if (text == _text) return;
     _text = text;
+    markChanged();
     updateContentSize();
 }
 

@@ -252,7 +252,9 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, SpriteFrame* f
 
 void ParticleSystem::setTotalParticles(int count) {
     _config.totalParticles = std::clamp(count, 1, MAX_PARTICLES_PER_EFFECT);
-    if (_particles.size() > size_t(_config.totalParticles)) _particles.resize(size_t(_config.totalParticles));
+    if (_particles.size() <= size_t(_config.totalParticles)) return;
+    _particles.resize(size_t(_config.totalParticles));
+    markChanged();
 }
 
 void ParticleSystem::stopSystem() {
@@ -264,6 +266,7 @@ void ParticleSystem::resetSystem() {
     _active = true;
     _elapsed = 0;
     _emitCounter = 0;
+    if (!_particles.empty()) markChanged();
     _particles.clear();
 }
 
@@ -325,6 +328,8 @@ void ParticleSystem::update(float frame) {
         if (!run) return;
         dt = float(*run);
     }
+    // Live particles move, age and fade in every step they run.
+    if (!_particles.empty()) markChanged();
     // Ageing first, then emission: a particle of life L emitted in a frame
     // ending at t is gone in the frame ending at t + L.
     size_t kept = 0;
@@ -348,7 +353,10 @@ void ParticleSystem::update(float frame) {
             // When full, the turn of a particle passes: no burst once room frees.
             while (_emitCounter >= interval - TIME_EPSILON) {
                 _emitCounter -= interval;
-                if (_particles.size() < size_t(_config.totalParticles)) emit(origin);
+                if (_particles.size() < size_t(_config.totalParticles)) {
+                    emit(origin);
+                    markChanged();
+                }
             }
         }
         if (_config.duration != ParticleConfig::DURATION_INFINITY && _elapsed >= _config.duration - TIME_EPSILON)

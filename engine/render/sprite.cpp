@@ -65,6 +65,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (frame != _frame.get()) markChanged();
     _frame = frame;
     _shownName = frame ? frame->getName() : "";
     if (frame) setContentSize(frame->getOriginalSize());
@@ -97,6 +98,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 }
 
 void Sprite::setMissingPicture(const std::string& name) {
+    if (_frame) markChanged();
     _frame.reset();
     _shownName = name;
 }

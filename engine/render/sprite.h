@@ -41,17 +41,17 @@ public:
     // True while it has a picture to draw.
     bool hasPicture() const { return _frame != nullptr; }
 
-    void setFlippedX(bool flipped) override { _flippedX = flipped; }
-    void setFlippedY(bool flipped) override { _flippedY = flipped; }
+    void setFlippedX(bool flipped) override { setDrawn(_flippedX, flipped); }
+    void setFlippedY(bool flipped) override { setDrawn(_flippedY, flipped); }
     bool isFlippedX() const override { return _flippedX; }
     bool isFlippedY() const override { return _flippedY; }
 
     // The grey look (greyed-out pieces, locked buttons) or the normal one.
-    void setShaderState(ShaderState state) { _shader = state; }
+    void setShaderState(ShaderState state) { setDrawn(_shader, state); }
     ShaderState getShaderState() const { return _shader; }
-    void setGrey(bool grey) { _shader = grey ? ShaderState::GREY : ShaderState::NORMAL; }
+    void setGrey(bool grey) { setShaderState(grey ? ShaderState::GREY : ShaderState::NORMAL); }
     bool isGrey() const { return _shader == ShaderState::GREY; }
-    void setBlendMode(BlendMode blend) { _blend = blend; }
+    void setBlendMode(BlendMode blend) { setDrawn(_blend, blend); }
     BlendMode getBlendMode() const { return _blend; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;

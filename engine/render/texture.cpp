@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/render/gl_renderer.h"
+#include "engine/core/drawing_changes.h"
 #include "engine/core/files.h"
 #include "engine/render/image_io.h"
 #include "engine/core/log.h"
@@ -211,6 +212,7 @@ void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) 
     premultiplyPixels(straightPixels, size_t(width) * size_t(height), _pixels.data());
     findOpaqueBlocks();
     _dirty = true;
+    DrawingChanges::mark();
 }
 
 void Texture2D::findOpaqueBlocks() {

@@ -72,6 +72,7 @@ void Button::stepZoom(float dt) {
     float speed = std::max(std::fabs(_zoomScale), 1e-3f) / ZOOM_DURATION;
     float step = speed * dt;
     // A hair of slack: the last frame's step lands on the target, not next to it.
+    markChanged();
     if (std::fabs(_zoomTarget - _zoom) <= step * (1 + 1e-3f)) {
         _zoom = _zoomTarget;
         unschedule(ZOOM_KEY);

@@ -30,7 +30,7 @@ public:
     // when there is none).
     void loadTextureBackgroundDisabled(const std::string& name, PictureSource source = PictureSource::Frame);
 
-    void setSelected(bool selected) { _selected = selected; }
+    void setSelected(bool selected) { setDrawn(_selected, selected); }
     bool isSelected() const { return _selected; }
     // One callback; a new one replaces the old.
     void addEventListener(const EventCallback& callback) { _eventCallback = callback; }

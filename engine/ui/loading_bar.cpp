@@ -29,7 +29,7 @@ void LoadingBar::loadTexture(const std::string& name, PictureSource source) {
 }
 
 void LoadingBar::setPercent(float percent) {
-    _percent = std::isnan(percent) ? 0 : std::clamp(percent, 0.f, FULL_PERCENT);
+    setDrawn(_percent, std::isnan(percent) ? 0 : std::clamp(percent, 0.f, FULL_PERCENT));
 }
 
 void LoadingBar::draw(Renderer& renderer, const AffineTransform& transform) {

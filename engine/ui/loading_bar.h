@@ -22,7 +22,7 @@ public:
     // Kept within 0..100.
     void setPercent(float percent);
     float getPercent() const { return _percent; }
-    void setDirection(Direction direction) { _direction = direction; }
+    void setDirection(Direction direction) { setDrawn(_direction, direction); }
     Direction getDirection() const { return _direction; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;

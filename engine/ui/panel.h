@@ -16,7 +16,7 @@ public:
     bool init() override;
 
     // Alpha 0 (the default) draws no colour.
-    void setBackgroundColor(const Color4B& color) { _backgroundColor = color; }
+    void setBackgroundColor(const Color4B& color) { setDrawn(_backgroundColor, color); }
     const Color4B& getBackgroundColor() const { return _backgroundColor; }
     // Stretched over the panel; an empty name removes it.
     void setBackgroundPicture(const std::string& name, PictureSource source = PictureSource::Frame);

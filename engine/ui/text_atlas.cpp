@@ -18,6 +18,7 @@ void TextAtlas::setProperty(const std::string& text, const std::string& charMapF
                             int itemHeight, const std::string& startChar) {
     _text = text;
     _charMapFile = charMapFile;
+    markChanged();
     char first = startChar.empty() ? '0' : startChar[0];
     _label = itemWidth > 0 && itemHeight > 0 ? LabelAtlas::create(text, charMapFile, itemWidth, itemHeight, first)
                                              : nullptr;

@@ -27,13 +27,13 @@ void Widget::setEnabled(bool enabled) {
     if (enabled == _enabled) return;
     _enabled = enabled;
     if (!enabled) setHighlighted(false);
-    onLookChanged();
+    lookChanged();
 }
 
 void Widget::setBright(bool bright) {
     if (bright == _bright) return;
     _bright = bright;
-    onLookChanged();
+    lookChanged();
 }
 
 void Widget::setTouchEnabled(bool enabled) {
@@ -165,6 +165,11 @@ void Widget::propagateTouchEvent(TouchEventType type, Touch* touch) {
 void Widget::setHighlighted(bool highlighted) {
     if (highlighted == _highlighted) return;
     _highlighted = highlighted;
+    lookChanged();
+}
+
+void Widget::lookChanged() {
+    markChanged();
     onLookChanged();
 }
 

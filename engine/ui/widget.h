@@ -55,7 +55,7 @@ public:
 
     // Children show only inside the content rectangle, and touches outside
     // it do not reach the children.
-    void setClippingEnabled(bool clipping) { _clippingEnabled = clipping; }
+    void setClippingEnabled(bool clipping) { setDrawn(_clippingEnabled, clipping); }
     bool isClippingEnabled() const { return _clippingEnabled; }
 
     // Whether the scene-space point lies in the content rectangle.
@@ -82,7 +82,8 @@ protected:
     virtual void onTouchMoved(Touch* touch, Event* event);
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
-    // The pressed, enabled or bright state changed: update the look.
+    // The pressed, enabled or bright state changed: update the look. Called
+    // through lookChanged, which counts the change.
     virtual void onLookChanged() {}
     // A touch claimed by a widget inside this one (scroll views use it).
     virtual void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {}
@@ -96,6 +97,7 @@ protected:
 
 private:
     void registerTouchListener();
+    void lookChanged();
     void propagateTouchEvent(TouchEventType type, Touch* touch);
 
     bool _enabled = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/drawing_changes.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 
@@ -18,6 +19,7 @@ void transformQuad(Quad& q, const AffineTransform& t) {
 }  // namespace
 
 void WidgetPicture::load(const std::string& name, PictureSource source) {
+    DrawingChanges::mark();
     _name = name;
     _source = source;
     _frame.reset();
