@@ -2,7 +2,8 @@
 
 Frames are trimmed to their visible pixels (the trim keeps the offset whole by
 growing the rectangle by one transparent pixel when the margins are uneven),
-sorted by height and name, and placed on shelves. Every frame gets PAD pixels
+sorted by height and name, and placed on shelves; a sheet is as wide as a
+power of two and as tall as its shelves. Every frame gets PAD pixels
 of its own edge copied around it so that filtering never bleeds a neighbour
 in. Frames are never rotated.
 """
@@ -10,6 +11,7 @@ from PIL import Image
 
 PAD = 2
 MAX_SIDE = 2048
+ROW_STEP = 8
 
 
 def trim(img):
@@ -92,6 +94,10 @@ class Sheet:
         if best is None:
             raise ValueError("sheet %s does not fit in %d px" % (self.name, MAX_SIDE))
         _, width, height, pos = best
+        # The shelves are laid out as on a sheet of power-of-two height, but
+        # the sheet ends below its last shelf: the rows under it would be
+        # empty texels the GPU holds for nothing.
+        height = min(height, _rows_used(order, pos))
         tex = Image.new("RGBA", (width, height), (0, 0, 0, 0))
         rects = {}
         for (name, ssize, t, tx, ty), (x, y) in zip(order, pos):
@@ -102,6 +108,13 @@ class Sheet:
             oy = sh / 2 - (ty + h / 2)
             rects[name] = (x, y, w, h, int(ox), int(oy), sw, sh)
         return tex, plist(rects, self.name.rsplit("/", 1)[-1] + ".png", (width, height))
+
+
+def _rows_used(order, pos):
+    """The rows the placed frames reach, their extruded edge included,
+    rounded up to a multiple of ROW_STEP."""
+    bottom = max(y + it[2].size[1] + PAD for it, (_, y) in zip(order, pos))
+    return -(-bottom // ROW_STEP) * ROW_STEP
 
 
 def _paste_extruded(tex, img, x, y):
