@@ -1,7 +1,10 @@
 #include "model/types.h"
 
 std::string coordKey(Coord c) {
-    // "%d_%d", without printf: every lookup of a square builds one.
+    // "%d_%d", without printf: every lookup of a square builds one, most of
+    // them of one digit each.
+    auto digit = [](int v) { return v >= 0 && v <= 9; };
+    if (digit(c.x) && digit(c.y)) return {char('0' + c.x), '_', char('0' + c.y)};
     std::string key = std::to_string(c.x);
     key += '_';
     key += std::to_string(c.y);

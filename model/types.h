@@ -54,6 +54,19 @@ inline constexpr Coord Coord::RIGHT_DOWN{1, -1};
 std::string coordKey(Coord c);
 inline std::string coordKey(int x, int y) { return coordKey(Coord(x, y)); }
 
+// The order of std::less<std::string> (byte by byte, then the shorter
+// first), compared in line: a square's key is a few characters, and a call
+// to the library's compare for each step of a lookup costs more than the
+// comparison. The board looks squares up many times a step.
+struct SquareKeyOrder {
+    bool operator()(const std::string& a, const std::string& b) const {
+        size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        return a.size() < b.size();
+    }
+};
+
 enum MDirection : int {
     DirNone = 0,
     DirLeft = 1,

@@ -31,7 +31,7 @@ class Cell;
 
 // The board's map of pieces, keyed "%d_%d" of the square; it holds a
 // reference to every piece in it.
-using CellMap = std::map<std::string, engine::RefPtr<Cell>>;
+using CellMap = std::map<std::string, engine::RefPtr<Cell>, SquareKeyOrder>;
 
 // A virtual getter and setter pair named get<Name> / set<Name> over a field.
 #define CELL_ATTRIBUTE(Type, Name, Default)                 \

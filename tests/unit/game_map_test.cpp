@@ -409,9 +409,23 @@ TEST(CoordTest, NeighboursAndKeys) {
     EXPECT_EQ(Coord(Point2(2.9f, -1.7f)), Coord(2, -1));
     EXPECT_EQ(coordKey(3, 0), "3_0");
     EXPECT_EQ(coordKey(Coord(-1, 10)), "-1_10");
+    EXPECT_EQ(coordKey(Coord(0, 9)), "0_9");
+    EXPECT_EQ(coordKey(Coord(10, 0)), "10_0");
     EXPECT_EQ(directionOffset(DirUp), Coord::UP);
     EXPECT_EQ(directionOffset(MDirection(7)), Coord::ZERO);
     EXPECT_FLOAT_EQ(Coord(0, 0).distance(Coord(3, 4)), 5.f);
+}
+
+// The board's maps keep their keys in the string order, whichever squares
+// they hold: "pick a piece at random" walks them in that order.
+TEST(CoordTest, SquareKeysSortAsStrings) {
+    std::vector<std::string> keys;
+    for (int x = -2; x <= 11; ++x)
+        for (int y = -2; y <= 11; ++y) keys.push_back(coordKey(x, y));
+    keys.push_back("");
+    keys.push_back("\xff");
+    for (const std::string& a : keys)
+        for (const std::string& b : keys) ASSERT_EQ(SquareKeyOrder()(a, b), a < b) << a << " " << b;
 }
 
 }  // namespace
