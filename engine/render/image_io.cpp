@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "engine/core/files.h"
 
@@ -15,12 +15,39 @@ void setError(std::string* error, const std::string& message) {
     if (error) *error = message;
 }
 
-// SDL_image decodes PNG and JPEG without further set-up; initialising the
-// loaders once up front only avoids a first-use stall. Pictures may be
-// decoded on several threads at once.
-void initLoaders() {
-    static std::once_flag done;
-    std::call_once(done, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+// SDL_image, opened when a picture is first decoded or saved. A run whose
+// pictures all have prepared copies (prepared_picture.h) never loads it,
+// nor the six libraries it brings (TIFF, WebP, JPEG and theirs): a tenth of
+// the game's start before its window. Opened once; pictures may be decoded
+// on several threads at once.
+constexpr const char* PICTURE_LIBRARY = "libSDL2_image-2.0.so.0";
+
+struct PictureLibrary {
+    SDL_Surface* (*loadTyped)(SDL_RWops*, int, const char*) = nullptr;
+    int (*savePNG)(SDL_Surface*, const char*) = nullptr;
+    std::string error;  // why it could not be opened
+};
+
+const PictureLibrary& pictureLibrary() {
+    static const PictureLibrary library = [] {
+        PictureLibrary l;
+        void* handle = dlopen(PICTURE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        auto init = handle ? reinterpret_cast<int (*)(int)>(dlsym(handle, "IMG_Init")) : nullptr;
+        if (handle) {
+            l.loadTyped = reinterpret_cast<decltype(l.loadTyped)>(dlsym(handle, "IMG_LoadTyped_RW"));
+            l.savePNG = reinterpret_cast<decltype(l.savePNG)>(dlsym(handle, "IMG_SavePNG"));
+        }
+        if (!init || !l.loadTyped || !l.savePNG) {
+            const char* why = dlerror();
+            l = PictureLibrary();
+            l.error = std::string("cannot open ") + PICTURE_LIBRARY + (why ? std::string(": ") + why : "");
+            return l;
+        }
+        // PNG and JPEG decode without this; it only saves a stall at first use.
+        init(IMG_INIT_PNG | IMG_INIT_JPG);
+        return l;
+    }();
+    return library;
 }
 }  // namespace
 
@@ -105,11 +132,15 @@ bool decodeImage(const std::string& bytes, Image& image, std::string* error) {
         setError(error, "PNG picture cut short");
         return false;
     }
-    initLoaders();
+    const PictureLibrary& library = pictureLibrary();
+    if (!library.loadTyped) {
+        setError(error, library.error);
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, header->type) : nullptr;
+    SDL_Surface* decoded = rw ? library.loadTyped(rw, 1, header->type) : nullptr;
     if (!decoded) {
-        setError(error, std::string("not a picture: ") + IMG_GetError());
+        setError(error, std::string("not a picture: ") + SDL_GetError());
         return false;
     }
     if (decoded->w != header->width || decoded->h != header->height) {
@@ -170,16 +201,21 @@ bool loadImage(const std::string& file, Image& image, std::string* error) {
 }
 
 bool savePNG(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error) {
+    const PictureLibrary& library = pictureLibrary();
+    if (!library.savePNG) {
+        setError(error, library.error);
+        return false;
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
                                                               width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         setError(error, std::string("cannot wrap pixels: ") + SDL_GetError());
         return false;
     }
-    int rc = IMG_SavePNG(surface, path.c_str());
+    int rc = library.savePNG(surface, path.c_str());
     SDL_FreeSurface(surface);
     if (rc != 0) {
-        setError(error, "cannot write " + path + ": " + IMG_GetError());
+        setError(error, "cannot write " + path + ": " + SDL_GetError());
         return false;
     }
     return true;
