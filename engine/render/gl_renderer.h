@@ -234,7 +234,7 @@ private:
     PixelRect quadsBounds(const std::vector<PackedVertex>& vertices, size_t first) const;
 
     int _width = 0, _height = 0;
-    unsigned _framebuffer = 0, _colorBuffer = 0, _depthStencil = 0;
+    unsigned _framebuffer = 0, _colorBuffer = 0, _stencilBuffer = 0;
     unsigned _vertexArray = 0, _vertexBuffer = 0, _indexBuffer = 0, _whiteTexture = 0;
     Program _normal, _grey, _stencil;
     const Program* _currentProgram = nullptr;

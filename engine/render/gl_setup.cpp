@@ -129,7 +129,7 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &_whiteTexture);
     glDeleteSamplers(1, &_nearestSampler);
     glDeleteRenderbuffers(1, &_colorBuffer);
-    glDeleteRenderbuffers(1, &_depthStencil);
+    glDeleteRenderbuffers(1, &_stencilBuffer);
     glDeleteFramebuffers(1, &_framebuffer);
     if (_copySource) glDeleteFramebuffers(1, &_copySource);
     s_liveGeneration = 0;
@@ -143,13 +143,15 @@ bool GLRenderer::initGL(int width, int height, std::string* error) {
     glGenRenderbuffers(1, &_colorBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, _colorBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &_depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    // Stencil alone: clips are drawn through it, and nothing tests depth
+    // (a depth buffer would be 3 bytes a pixel held for nothing).
+    glGenRenderbuffers(1, &_stencilBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, _stencilBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
     glGenFramebuffers(1, &_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _stencilBuffer);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         if (error) *error = "the offscreen framebuffer is incomplete";
         return false;
