@@ -159,7 +159,8 @@ def play(binary, level_no, seed, player="judge", data=(), profile=None, way=NOW)
     """One autoplayed run: a dict of what it gave. `data` are folders
     searched before the shipped data (a level file of their own, say);
     `profile` one prepared for the level to start from a copy of (without
-    it, the run prepares its own)."""
+    it, the run prepares its own); `way` how the run is played (AS_FILED is
+    the benchmark's yardstick)."""
     with tempfile.TemporaryDirectory(prefix="tidepool-balance-", dir=way.scratch) as work:
         work = pathlib.Path(work)
         if profile is None:
