@@ -13,7 +13,8 @@ namespace engine {
 using namespace quad_geometry;
 
 namespace {
-// Copying a quad's texels costs a set-up of its own: smaller quads are drawn.
+// A copied quad costs a set-up of its own and a batch apart: smaller ones
+// are drawn as usual.
 constexpr float MIN_COPIED_PIXELS = 128 * 128;
 uint8_t premultiplied(uint8_t channel, uint8_t alpha) { return uint8_t((channel * alpha + 127) / 255); }
 }  // namespace

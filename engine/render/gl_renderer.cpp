@@ -21,6 +21,12 @@
 
 namespace engine {
 
+namespace {
+// A copy into a damaged area costs a set-up of its own, and on many
+// rasteriser threads a hand-off: smaller areas draw the picture instead.
+constexpr long MIN_COPY_AREA = 256 * 256;
+}  // namespace
+
 void GLRenderer::setClearColor(const Color4B& color) { _clearColor = color; }
 
 void GLRenderer::beginFrame() {
@@ -73,9 +79,22 @@ void GLRenderer::submit() {
     if (!damage.empty()) {
         beginDrawing(_framebuffer, _width, _height);
         bool whole = damage.size() == 1 && damage.front().area() == long(_width) * _height;
-        for (const PixelRect& area : damage) {
-            drawCommands(area, whole);
-            _lastFramePixels += area.area();
+        // The big areas a copied picture fills from the start are copied
+        // first, before anything is drawn (a copy would wait for it).
+        std::vector<uint32_t>& copied = _copiedQuads;
+        copied.assign(damage.size(), NO_QUAD);
+        for (size_t i = 0; i < damage.size(); ++i) {
+            size_t command = 0;
+            uint32_t quad = NO_QUAD;
+            if (damage[i].area() >= MIN_COPY_AREA && filledFromTheStart(damage[i], command, quad) &&
+                _commands[command].copied) {
+                copyQuad(_commands[command], quad, damage[i]);
+                copied[i] = quad;
+            }
+        }
+        for (size_t i = 0; i < damage.size(); ++i) {
+            drawCommands(damage[i], whole, copied[i]);
+            _lastFramePixels += damage[i].area();
         }
         endDrawing();
     }

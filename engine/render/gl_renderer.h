@@ -88,6 +88,7 @@ public:
 
 private:
     GLRenderer() = default;
+    static constexpr uint32_t NO_QUAD = ~0u;
     struct Program {
         unsigned id = 0;
         int projection = -1, texture = -1, threshold = -1;
@@ -167,12 +168,15 @@ private:
     static bool isPixelExact(const Quad& quad, const Texture2D& texture);
     static bool isUprightRect(const Quad& quad);
     // The quad shows a big upright block of an opaque texture's texels one
-    // to one, untinted and unturned (mirrored or not): copying the texels is
-    // what drawing it would write, at a fraction of the cost in software.
+    // to one, untinted and unturned (mirrored or not): the texels are what
+    // drawing it writes. First in a frame it is copied (a fraction of the cost
+    // in software); elsewhere it is drawn by a shader that only samples.
     static bool isCopyOfTexels(const Quad& quad, const Texture2D& texture);
     bool coversScreen(const Quad& quad) const;
     bool isOffFrame(const Quad& quad) const;
-    bool opaqueFromTheStart(const PixelRect& area) const;
+    // The first quad to reach the area, when it fills the area without
+    // blending (the sea, a level's background): it then stands for the clear.
+    bool filledFromTheStart(const PixelRect& area, size_t& command, uint32_t& quad) const;
     void boundClipShape(ClipLevel& level);
     // Drops everything recorded so far: an opaque full-screen picture hides it.
     void dropHidden();
@@ -224,11 +228,13 @@ private:
     // What drawing `area` costs, in pixels: each batch reaching into it is a
     // draw worth DRAW_COST pixels, and draws its part of the area.
     long drawingCost(const PixelRect& area) const;
-    void drawCommands(const PixelRect& area, bool whole);
+    // `copied`: the quad already copied into the area (see copyQuad), left out.
+    void drawCommands(const PixelRect& area, bool whole, uint32_t copied = NO_QUAD);
     void applyContent(const Command& command, const PixelRect& area);
-    // Copies the quads of a copied batch, each clipped to `scissor`, into the
-    // framebuffer being drawn (see isCopyOfTexels).
-    void copyQuads(const Command& batch, uint32_t firstIndex, uint32_t indexCount, const PixelRect& scissor);
+    // Copies quad `quad` of a copied batch (see isCopyOfTexels), clipped to
+    // `area`, into the framebuffer being drawn. A copy waits for the drawing
+    // queued before it: copies come first in a frame, before any drawing.
+    void copyQuad(const Command& batch, uint32_t quad, const PixelRect& area);
     PixelRect quadBounds(const PackedVertex* corners) const;
     // The bounds of the quads from vertex `first` on (empty for none).
     PixelRect quadsBounds(const std::vector<PackedVertex>& vertices, size_t first) const;
@@ -236,7 +242,7 @@ private:
     int _width = 0, _height = 0;
     unsigned _framebuffer = 0, _colorBuffer = 0, _stencilBuffer = 0;
     unsigned _vertexArray = 0, _vertexBuffer = 0, _indexBuffer = 0, _whiteTexture = 0;
-    Program _normal, _grey, _stencil;
+    Program _normal, _grey, _stencil, _copy;
     const Program* _currentProgram = nullptr;
     int _projectionWidth = 0, _projectionHeight = 0;
     unsigned _nearestSampler = 0;
@@ -299,6 +305,7 @@ private:
     std::vector<uint32_t> _indices;                    // of the area being drawn
     std::vector<std::pair<uint32_t, uint32_t>> _ranges;  // each command's (first, count) of them
     std::vector<uint8_t> _rowBuffer;  // readPixels' row swap
+    std::vector<uint32_t> _copiedQuads;  // by damaged area: the quad copied into it first
     Color4B _clearColor{0, 0, 0, 255};
     unsigned _drawCalls = 0, _lastDrawCalls = 0;
     bool _lastFrameChanged = true;

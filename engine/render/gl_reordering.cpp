@@ -13,7 +13,6 @@ namespace engine {
 namespace {
 // A quad looks this many batches back for one of its state to join.
 constexpr size_t MERGE_LOOKBACK = 32;
-constexpr uint32_t NO_QUAD = ~0u;
 }  // namespace
 
 bool GLRenderer::overlapsBatch(uint32_t batch, const PixelRect& rect) const {

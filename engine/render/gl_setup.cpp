@@ -45,6 +45,16 @@ void main() {
 }
 )";
 
+// An opaque picture shown texel for texel, untinted: the texel itself.
+constexpr const char* COPY_FRAGMENT = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 // The same look as data/Shaders/grey.fsh, for a data folder without it.
 constexpr const char* GREY_FRAGMENT_FALLBACK = R"(
 precision mediump float;
@@ -121,7 +131,7 @@ std::unique_ptr<GLRenderer> GLRenderer::create(int width, int height, std::strin
 
 GLRenderer::~GLRenderer() {
     if (_generation != s_liveGeneration) return;
-    for (const Program* p : {&_normal, &_grey, &_stencil})
+    for (const Program* p : {&_normal, &_grey, &_stencil, &_copy})
         if (p->id) glDeleteProgram(p->id);
     glDeleteVertexArrays(1, &_vertexArray);
     glDeleteBuffers(1, &_vertexBuffer);
@@ -201,7 +211,8 @@ bool GLRenderer::initGL(int width, int height, std::string* error) {
 bool GLRenderer::buildPrograms(std::string* error) {
     _normal.id = link(NORMAL_FRAGMENT, "sprite shader", error);
     _stencil.id = link(STENCIL_FRAGMENT, "stencil shader", error);
-    if (!_normal.id || !_stencil.id) return false;
+    _copy.id = link(COPY_FRAGMENT, "copy shader", error);
+    if (!_normal.id || !_stencil.id || !_copy.id) return false;
     std::optional<std::string> grey = FileUtils::getInstance().getStringFromFile(GREY_SHADER_FILE);
     if (!grey) reportMissingResource(GREY_SHADER_FILE);
     std::string greyError;
@@ -209,7 +220,7 @@ bool GLRenderer::buildPrograms(std::string* error) {
     if (grey && !_grey.id) log("shader %s: %s; using the built-in grey", GREY_SHADER_FILE, greyError.c_str());
     if (!_grey.id) _grey.id = link(GREY_FRAGMENT_FALLBACK, "grey shader", error);
     if (!_grey.id) return false;
-    for (Program* p : {&_normal, &_grey, &_stencil}) {
+    for (Program* p : {&_normal, &_grey, &_stencil, &_copy}) {
         p->projection = glGetUniformLocation(p->id, "u_scale");
         p->texture = glGetUniformLocation(p->id, "u_texture");
         p->threshold = glGetUniformLocation(p->id, "u_threshold");
@@ -228,12 +239,13 @@ void GLRenderer::useProgram(const Program& program) {
 
 const GLRenderer::Program& GLRenderer::programFor(const Command& batch) const {
     if (batch.stencil) return _stencil;
+    if (batch.copied) return _copy;
     return batch.shader == ShaderState::GREY ? _grey : _normal;
 }
 
 void GLRenderer::setProjection(int width, int height) {
     if (_projectionWidth == width && _projectionHeight == height) return;
-    for (const Program* p : {&_normal, &_grey, &_stencil}) {
+    for (const Program* p : {&_normal, &_grey, &_stencil, &_copy}) {
         glUseProgram(p->id);
         glUniform2f(p->projection, 2.0f / float(width), 2.0f / float(height));
     }

@@ -764,4 +764,28 @@ TEST_F(RenderTest, BigOpaquePicturesOnWholePixelsShowTheirTexelsWhereverTheirCli
             }
         EXPECT_EQ(mismatches, 0);
     }
+
+    // Where a big picture fills a big redrawn area from its start, it is
+    // copied there: a veil whose colour changes over it shows the same as a
+    // frame drawn whole.
+    constexpr int BIG = 300;
+    std::vector<uint8_t> bigTexels(size_t(BIG) * BIG * 4);
+    for (size_t i = 0; i < bigTexels.size(); ++i) bigTexels[i] = i % 4 == 3 ? 255 : uint8_t(i * 7 / 5);
+    RefPtr<Texture2D> big(Texture2D::createWithPixels(bigTexels.data(), BIG, BIG));
+    RefPtr<Node> root(Node::create());
+    Sprite* picture = Sprite::createWithTexture(big.get());
+    picture->setAnchorPoint({0, 0});
+    picture->setPosition(100, 200);
+    root->addChild(picture);
+    LayerColor* veil = LayerColor::create({200, 0, 0, 120}, 270, 270);
+    veil->setPosition(110, 210);
+    root->addChild(veil);
+    GLRenderer& gl = s_window->getGLRenderer();
+    gl.invalidate();
+    drawFrame(root.get());
+    veil->setColor({0, 0, 200});
+    Image incremental = drawFrame(root.get());
+    EXPECT_EQ(gl.getLastFramePixels(), 270 * 270);
+    gl.invalidate();
+    EXPECT_EQ(compareFrames(incremental, drawFrame(root.get()), 0), "");
 }
