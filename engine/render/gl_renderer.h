@@ -92,6 +92,9 @@ private:
     struct Program {
         unsigned id = 0;
         int projection = -1, texture = -1, threshold = -1;
+        // The frame size its projection was last set for.
+        mutable int projectedWidth = 0, projectedHeight = 0;
+        bool failed = false;  // could not be built: the sprite program stands in
     };
     struct PackedVertex {
         float x, y, u, v;
@@ -155,8 +158,11 @@ private:
 
     bool initGL(int width, int height, std::string* error);
     bool buildPrograms(std::string* error);
+    // `program`, built first when this is its first use.
+    const Program& ready(Program& program);
+    void locateUniforms(Program& program);
     void useProgram(const Program& program);
-    const Program& programFor(const Command& batch) const;
+    const Program& programFor(const Command& batch);
 
     // --- recording (gl_recording.cpp, gl_hiding.cpp, gl_clipping.cpp) ---
     // `copiedFrom`: the texture the quad is a copy of (see isCopyOfTexels).

@@ -209,47 +209,67 @@ bool GLRenderer::initGL(int width, int height, std::string* error) {
 }
 
 bool GLRenderer::buildPrograms(std::string* error) {
+    // The sprite program draws nearly every quad: it is built now, so that a
+    // context that cannot build it fails here. The grey, stencil and copy
+    // programs are built when a frame first needs one: each costs a few
+    // milliseconds, and a screen's first frame often needs none of them.
     _normal.id = link(NORMAL_FRAGMENT, "sprite shader", error);
-    _stencil.id = link(STENCIL_FRAGMENT, "stencil shader", error);
-    _copy.id = link(COPY_FRAGMENT, "copy shader", error);
-    if (!_normal.id || !_stencil.id || !_copy.id) return false;
-    std::optional<std::string> grey = FileUtils::getInstance().getStringFromFile(GREY_SHADER_FILE);
-    if (!grey) reportMissingResource(GREY_SHADER_FILE);
-    std::string greyError;
-    if (grey) _grey.id = link(grey->c_str(), GREY_SHADER_FILE, &greyError);
-    if (grey && !_grey.id) log("shader %s: %s; using the built-in grey", GREY_SHADER_FILE, greyError.c_str());
-    if (!_grey.id) _grey.id = link(GREY_FRAGMENT_FALLBACK, "grey shader", error);
-    if (!_grey.id) return false;
-    for (Program* p : {&_normal, &_grey, &_stencil, &_copy}) {
-        p->projection = glGetUniformLocation(p->id, "u_scale");
-        p->texture = glGetUniformLocation(p->id, "u_texture");
-        p->threshold = glGetUniformLocation(p->id, "u_threshold");
-        glUseProgram(p->id);
-        glUniform1i(p->texture, 0);
-    }
-    setProjection(_width, _height);
+    if (!_normal.id) return false;
+    locateUniforms(_normal);
     return true;
 }
 
-void GLRenderer::useProgram(const Program& program) {
-    if (_currentProgram == &program) return;
-    glUseProgram(program.id);
-    _currentProgram = &program;
-}
-
-const GLRenderer::Program& GLRenderer::programFor(const Command& batch) const {
-    if (batch.stencil) return _stencil;
-    if (batch.copied) return _copy;
-    return batch.shader == ShaderState::GREY ? _grey : _normal;
-}
-
-void GLRenderer::setProjection(int width, int height) {
-    if (_projectionWidth == width && _projectionHeight == height) return;
-    for (const Program* p : {&_normal, &_grey, &_stencil, &_copy}) {
-        glUseProgram(p->id);
-        glUniform2f(p->projection, 2.0f / float(width), 2.0f / float(height));
+const GLRenderer::Program& GLRenderer::ready(Program& program) {
+    if (program.id) return program;
+    if (program.failed) return _normal;
+    std::string error;
+    if (&program == &_grey) {
+        std::optional<std::string> grey = FileUtils::getInstance().getStringFromFile(GREY_SHADER_FILE);
+        if (!grey) reportMissingResource(GREY_SHADER_FILE);
+        std::string greyError;
+        if (grey) program.id = link(grey->c_str(), GREY_SHADER_FILE, &greyError);
+        if (grey && !program.id) log("shader %s: %s; using the built-in grey", GREY_SHADER_FILE, greyError.c_str());
+        if (!program.id) program.id = link(GREY_FRAGMENT_FALLBACK, "grey shader", &error);
+    } else if (&program == &_stencil) {
+        program.id = link(STENCIL_FRAGMENT, "stencil shader", &error);
+    } else {
+        program.id = link(COPY_FRAGMENT, "copy shader", &error);
     }
+    if (!program.id) {
+        log("renderer: %s; drawn with the sprite shader instead", error.c_str());
+        program.failed = true;
+        return _normal;
+    }
+    locateUniforms(program);
+    return program;
+}
+
+void GLRenderer::locateUniforms(Program& program) {
+    program.projection = glGetUniformLocation(program.id, "u_scale");
+    program.texture = glGetUniformLocation(program.id, "u_texture");
+    program.threshold = glGetUniformLocation(program.id, "u_threshold");
+    glUseProgram(program.id);
+    glUniform1i(program.texture, 0);
     _currentProgram = nullptr;
+}
+
+void GLRenderer::useProgram(const Program& program) {
+    if (_currentProgram != &program) glUseProgram(program.id);
+    _currentProgram = &program;
+    if (program.projectedWidth == _projectionWidth && program.projectedHeight == _projectionHeight) return;
+    glUniform2f(program.projection, 2.0f / float(_projectionWidth), 2.0f / float(_projectionHeight));
+    program.projectedWidth = _projectionWidth;
+    program.projectedHeight = _projectionHeight;
+}
+
+const GLRenderer::Program& GLRenderer::programFor(const Command& batch) {
+    if (batch.stencil) return ready(_stencil);
+    if (batch.copied) return ready(_copy);
+    return batch.shader == ShaderState::GREY ? ready(_grey) : _normal;
+}
+
+// Each program takes the new size when it is next used.
+void GLRenderer::setProjection(int width, int height) {
     _projectionWidth = width;
     _projectionHeight = height;
 }
