@@ -1,11 +1,13 @@
 #include "engine/app/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <GLES3/gl3.h>
 #include <dlfcn.h>
 #include <link.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/director.h"
@@ -34,6 +36,33 @@ void setError(std::string* error, const std::string& message) {
 int keepLoaded(dl_phdr_info* info, size_t, void*) {
     if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     return 0;
+}
+
+// The GLX calls that copy part of a window's back buffer onto the window
+// (GLX_MESA_copy_sub_buffer), asked of the GL library SDL loaded.
+using QueryGlxExtensions = const char* (*)(Display*, int screen);
+using CurrentGlxContext = void* (*)();
+
+bool hasExtension(const char* list, const char* name) {
+    size_t length = std::strlen(name);
+    for (const char* at = list; at && (at = std::strstr(at, name)); at += length)
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
+    return false;
+}
+
+// Null unless the window's context is GLX's and copies part of the back buffer.
+Window::CopySubBuffer findCopySubBuffer(SDL_Window* window, void** display, unsigned long* drawable) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    auto current = reinterpret_cast<CurrentGlxContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+    auto query = reinterpret_cast<QueryGlxExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    if (!current || !query || !current()) return nullptr;
+    Display* x11 = info.info.x11.display;
+    if (!hasExtension(query(x11, DefaultScreen(x11)), "GLX_MESA_copy_sub_buffer")) return nullptr;
+    *display = x11;
+    *drawable = info.info.x11.window;
+    return reinterpret_cast<Window::CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
 }
 }  // namespace
 
@@ -74,7 +103,12 @@ std::unique_ptr<Window> Window::create(bool headless, std::string* error) {
     }
     SDL_GL_MakeCurrent(w->_window, w->_context);
     dl_iterate_phdr(keepLoaded, nullptr);
-    if (!headless) SDL_GL_SetSwapInterval(1);
+    // With vsync a frame is swapped onto the window whole. Without it a swap
+    // is only a copy of the whole back buffer, so where part of it can be
+    // copied the window shows each frame by copying only what changed: the
+    // back buffer, never swapped, keeps the frame shown last.
+    if (!headless && SDL_GL_SetSwapInterval(1) != 0)
+        w->_copySubBuffer = findCopySubBuffer(w->_window, &w->_display, &w->_drawable);
     std::string glError;
     w->_renderer = GLRenderer::create(width, height, &glError);
     if (!w->_renderer) {
@@ -101,10 +135,23 @@ void Window::present() {
     // An unchanged frame leaves the screen as it is: nothing to stretch or
     // swap, and the rasteriser stays idle.
     Size drawable = getDrawableSize();
-    if (!_renderer->didLastFrameChange() && drawable == _presentedSize) return;
+    bool shown = drawable == _presentedSize;
+    if (shown && !_renderer->hasChangesSinceBlit()) return;
     _presentedSize = drawable;
-    _renderer->blitToScreen(int(drawable.width), int(drawable.height));
-    SDL_GL_SwapWindow(_window);
+    int width = int(drawable.width), height = int(drawable.height);
+    if (!_copySubBuffer) {
+        _renderer->blitToScreen(width, height);
+        SDL_GL_SwapWindow(_window);
+        return;
+    }
+    auto* display = static_cast<Display*>(_display);
+    if (!shown || width != _renderer->getWidth() || height != _renderer->getHeight()) {
+        _renderer->blitToScreen(width, height);
+        _copySubBuffer(display, _drawable, 0, 0, width, height);
+        return;
+    }
+    _renderer->blitChangesToScreen(_changed);
+    for (const GLRenderer::ScreenRect& r : _changed) _copySubBuffer(display, _drawable, r.x, r.y, r.width, r.height);
 }
 
 bool Window::saveScreenshot(const std::string& pngPath, std::string* error) {

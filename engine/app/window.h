@@ -7,10 +7,13 @@
 // reads back exactly what the game drew whatever the window's size.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/render/gl_renderer.h"
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace engine {
 
@@ -44,6 +47,9 @@ public:
     // presented even when it did not change.
     void invalidatePresented() { _presentedSize = {}; }
 
+    // GLX's copy of part of a window's back buffer onto the window.
+    using CopySubBuffer = void (*)(_XDisplay* display, unsigned long drawable, int x, int y, int width, int height);
+
 private:
     Window() = default;
     SDL_Window* _window = nullptr;
@@ -51,6 +57,11 @@ private:
     void* _context = nullptr;
     bool _headless = false;
     std::unique_ptr<GLRenderer> _renderer;
+    // Set when frames are shown by copying what changed (see create).
+    CopySubBuffer _copySubBuffer = nullptr;
+    void* _display = nullptr;  // the X display of the window
+    unsigned long _drawable = 0;
+    std::vector<GLRenderer::ScreenRect> _changed;  // kept between frames
 };
 
 }  // namespace engine

@@ -75,6 +75,7 @@ void GLRenderer::submit() {
     mergeBatches();
     std::vector<PixelRect> damage = damageAgainstPrevious();
     _lastFrameChanged = !damage.empty();
+    noteChangedSinceBlit(damage);
     _lastFramePixels = 0;
     if (!damage.empty()) {
         beginDrawing(_framebuffer, _width, _height);
@@ -134,6 +135,37 @@ void GLRenderer::blitToScreen(int screenWidth, int screenHeight) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, _width, _height, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    _changedSinceBlit.clear();
+}
+
+void GLRenderer::blitChangesToScreen(std::vector<ScreenRect>& changed) {
+    endFrame();
+    changed.clear();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // One to one: each pixel of a rectangle is copied as the whole frame's
+    // blit would copy it.
+    for (const PixelRect& r : _changedSinceBlit) {
+        glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        changed.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    _changedSinceBlit.clear();
+}
+
+void GLRenderer::noteChangedSinceBlit(const std::vector<PixelRect>& damage) {
+    // Frames drawn between two blits (not presented one by one) add up; a
+    // long list becomes the one rectangle around it.
+    constexpr size_t MAX_CHANGED_RECTS = 16;
+    PixelRect frame{0, 0, _width, _height};
+    for (const PixelRect& r : damage) {
+        PixelRect inside = r.clippedTo(frame);
+        if (!inside.empty()) _changedSinceBlit.push_back(inside);
+    }
+    if (_changedSinceBlit.size() <= MAX_CHANGED_RECTS) return;
+    PixelRect around = _changedSinceBlit.front();
+    for (const PixelRect& r : _changedSinceBlit) around = around.joinedWith(r);
+    _changedSinceBlit.assign(1, around);
 }
 
 }  // namespace engine

@@ -73,6 +73,18 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba);
     // Stretches the frame onto the window's framebuffer (0) of that size.
     void blitToScreen(int screenWidth, int screenHeight);
+    // A rectangle of the frame's pixels, from its bottom left corner (GL's
+    // orientation, as the window's framebuffer counts them too).
+    struct ScreenRect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // Copies onto the window's framebuffer (0), which must be of the frame's
+    // own size and still hold the frame put on it last, only the rectangles
+    // that the frames drawn since changed; gives them in `changed` (none
+    // when nothing changed).
+    void blitChangesToScreen(std::vector<ScreenRect>& changed);
+    // Whether a frame drawn since the last blit changed any pixel.
+    bool hasChangesSinceBlit() const { return !_changedSinceBlit.empty(); }
     // Draw calls of the last frame (benchmarks, batching tests).
     unsigned getDrawCallCount() const { return _lastDrawCalls; }
     // Whether the last frame changed any pixel of the one before it.
@@ -312,6 +324,9 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> _ranges;  // each command's (first, count) of them
     std::vector<uint8_t> _rowBuffer;  // readPixels' row swap
     std::vector<uint32_t> _copiedQuads;  // by damaged area: the quad copied into it first
+    // The damage of the frames drawn since the last blit to the screen.
+    std::vector<PixelRect> _changedSinceBlit;
+    void noteChangedSinceBlit(const std::vector<PixelRect>& damage);
     Color4B _clearColor{0, 0, 0, 255};
     unsigned _drawCalls = 0, _lastDrawCalls = 0;
     bool _lastFrameChanged = true;

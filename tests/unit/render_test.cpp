@@ -1,6 +1,7 @@
 // Drawing, checked on real frames: small scenes are drawn headless and
 // compared with reviewed pictures under tests/data/golden/. Set
 // TIDEPOOL_UPDATE_GOLDEN=1 to write the pictures anew (then look at them).
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -372,6 +373,53 @@ TEST_F(RenderTest, AFrameDrawnOverTheLastRedrawsOnlyWhatChangedAndLooksTheSame) 
     drawFrame(scene.root.get());
     EXPECT_FALSE(gl.didLastFrameChange());
     EXPECT_EQ(gl.getDrawCallCount(), 0u);
+}
+
+// What the window's framebuffer (0) holds, top row first.
+Image screenPixels(int width, int height) {
+    Image screen;
+    screen.width = width;
+    screen.height = height;
+    size_t row = size_t(width) * 4;
+    std::vector<uint8_t> bottomUp(row * size_t(height));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    screen.pixels.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&bottomUp[size_t(height - 1 - y) * row], row, &screen.pixels[size_t(y) * row]);
+    return screen;
+}
+
+TEST_F(RenderTest, TheScreenTakesOnlyWhatChangedSinceItsLastBlitAndShowsTheLatestFrame) {
+    GLRenderer& gl = s_window->getGLRenderer();
+    const int width = gl.getWidth(), height = gl.getHeight();
+    const long whole = long(width) * height;
+    MovingScene scene;
+    gl.invalidate();
+    drawFrame(scene.root.get());
+    gl.blitToScreen(width, height);
+    EXPECT_FALSE(gl.hasChangesSinceBlit());
+
+    // Two frames drawn before one blit: the screen takes what both changed.
+    scene.step();
+    drawFrame(scene.root.get());
+    scene.moving->setPosition(300, 700);
+    Image latest = drawFrame(scene.root.get());
+    ASSERT_TRUE(gl.hasChangesSinceBlit());
+    std::vector<GLRenderer::ScreenRect> changed;
+    gl.blitChangesToScreen(changed);
+    long copied = 0;
+    for (const GLRenderer::ScreenRect& r : changed) copied += long(r.width) * r.height;
+    EXPECT_GT(copied, 0);
+    EXPECT_LT(copied, whole / 2);
+    EXPECT_EQ(compareFrames(screenPixels(width, height), latest, 0), "");
+
+    // An unchanged frame leaves nothing to copy.
+    drawFrame(scene.root.get());
+    EXPECT_FALSE(gl.hasChangesSinceBlit());
+    gl.blitChangesToScreen(changed);
+    EXPECT_TRUE(changed.empty());
 }
 
 TEST_F(RenderTest, WhatAnOpaqueScreenHidesAndARectangularClipCostNoDrawing) {
