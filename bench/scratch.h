@@ -18,6 +18,19 @@ inline const char* gameBinary() {
     return game && *game ? game : TIDEPOOL_BINARY;
 }
 
+// Level 12's tutorial (its notice of the water taps) as seen: a profile
+// prepared with it opens the level on its board, waiting for a move.
+inline constexpr const char* LEVEL_12_TUTORIAL_SEEN = "set guide_12 b true\nquit\n";
+
+// Runs the game headless and undrawn on `profile` with the script file
+// `script`, to prepare the profile a measured run starts from; false when
+// it failed.
+inline bool prepareProfile(const std::string& profile, const std::string& script) {
+    std::string command = std::string(gameBinary()) + " --headless --no-render --profile " + profile + " --script " +
+                          script + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 class Scratch {
 public:
     // A new folder /tmp/tidepool_STEM_XXXXXX holding each (name, text)

@@ -162,6 +162,7 @@ struct Screen {
     const char* name;
     const char* start;  // --level N or --map
     const char* script;
+    const char* prepare = nullptr;  // a script run first on the profile (see prepareProfile)
 };
 
 // The median render_ms of a --timedemo run of the game (0 when it failed).
@@ -170,10 +171,15 @@ double screenFrameMs(const Screen& screen) {
     if (!mkdtemp(pattern)) return 0;
     std::string dir = pattern;
     std::ofstream(dir + "/script.txt") << screen.script;
+    bool ready = true;
+    if (screen.prepare) {
+        std::ofstream(dir + "/prepare.txt") << screen.prepare;
+        ready = prepareProfile(dir + "/profile.db", dir + "/prepare.txt");
+    }
     std::string command = std::string(gameBinary()) + " --headless --seed 1 --clock 1700000000 --profile " +
                           dir + "/profile.db " + screen.start + " --script " + dir + "/script.txt --timedemo 2>/dev/null";
     double ms = 0;
-    if (FILE* out = popen(command.c_str(), "r")) {
+    if (FILE* out = ready ? popen(command.c_str(), "r") : nullptr) {
         char line[256];
         while (std::fgets(line, sizeof line, out)) {
             int frames = 0;
@@ -195,8 +201,10 @@ const Screen SCREENS[] = {
     // Pieces swapped, lines crushed, cascades and refills, most frames busy.
     {"level_mid_play", LEVEL, "wait 1.5\nautoplay 8\n"},
     // The task popup gone, the board waits for a move: the hint and the prop
-    // buttons' bobbing are all that moves.
-    {"level_at_rest", LEVEL, "wait 4\nwait 8\n"},
+    // buttons' bobbing are all that moves. Its player has seen the level's
+    // tutorial, whose notice would otherwise hold the board under its veil
+    // until a tap (mid-play's first move takes it away).
+    {"level_at_rest", LEVEL, "wait 4\nwait 8\n", LEVEL_12_TUTORIAL_SEEN},
     // The sea map dragged up and down.
     {"map_scrolling", "--map",
      "wait 1\nswipe 240 200 240 700\nswipe 240 700 240 200\nswipe 240 200 240 700\nswipe 240 700 240 200\n"

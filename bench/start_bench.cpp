@@ -11,7 +11,8 @@
 //
 // BM_WindowAtRest needs a display (DISPLAY, for instance under Xvfb): a shown
 // window of the game left alone on a screen (a level with its task popup
-// gone, the map) and the minimal program's, each measured for WINDOW_SECONDS
+// gone, its tutorial seen before, so that its board waits for a move; the
+// map) and the minimal program's, each measured for WINDOW_SECONDS
 // after WINDOW_SETTLE_SECONDS. Counters: `cpu_s_per_s` (user and system CPU
 // of every thread of the game's process over wall time), `peak_mib` and
 // `peak_above_mib` against the minimal window's.
@@ -40,7 +41,9 @@ constexpr double WINDOW_SETTLE_SECONDS = 4, WINDOW_SECONDS = 10;
 constexpr double MIB = 1024.0 * 1024.0;
 
 // A run's script: up to the first drawn frame, then leave.
-Scratch runFolder() { return Scratch("start_bench", {{"first_frame.txt", "wait 0.02\nquit\n"}}); }
+Scratch runFolder() {
+    return Scratch("start_bench", {{"first_frame.txt", "wait 0.02\nquit\n"}, {"seen.txt", LEVEL_12_TUTORIAL_SEEN}});
+}
 
 struct Measured {
     double seconds = 0;     // wall time, start to end
@@ -172,7 +175,8 @@ void BM_WindowAtRest(benchmark::State& state) {
     for (auto _ : state) {
         Scratch scratch = runFolder();
         floor = runWindowAtRest({TIDEPOOL_MINIMAL_BINARY, "--window", "--stay", "60"});
-        window = runWindowAtRest(gameArgs(scratch, false, start));
+        bool prepared = state.range(0) != 0 || prepareProfile(scratch.path("profile.db"), scratch.path("seen.txt"));
+        if (prepared) window = runWindowAtRest(gameArgs(scratch, false, start));
     }
     if (!floor.ok || !window.ok) {
         state.SkipWithError("the minimal window or the game's failed");
