@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/action.h"
 #include "engine/media/audio_engine.h"
@@ -22,8 +24,6 @@ Application* s_instance = nullptr;
 // After a stall (a debugger, a slow disk) the game does not race to catch up
 // on more than this much real time.
 constexpr double MAX_CATCH_UP_SECONDS = 0.25;
-// Without vsync, a display frame that finishes this much early sleeps.
-constexpr double MIN_SLEEP_SECONDS = 0.002;
 // How long a hidden window waits for the next event before looking again.
 constexpr int BACKGROUND_POLL_MS = 100;
 // The one finger: the game's touch handlers expect touch id 0.
@@ -31,8 +31,11 @@ constexpr int FINGER_ID = 0;
 
 double millisecondsSince(double start) { return (getMonotonicSeconds() - start) * 1000.0; }
 
+// Sleeps until the next frame is due, to the system timer's precision: a
+// loop that left the last milliseconds before a frame unslept would spin
+// through them, polling the window each time round.
 void sleepSeconds(double seconds) {
-    if (seconds > MIN_SLEEP_SECONDS) SDL_Delay(Uint32(seconds * 1000.0));
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 }  // namespace
 
