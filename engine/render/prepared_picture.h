@@ -1,9 +1,8 @@
 #pragma once
 // Pictures prepared at build time: the pixels of a shipped PNG or JPEG as
 // its texture holds them (premultiplied RGBA8, top row first), with no
-// compression, so that a sheet goes from the file to the GL copy a strip of
-// rows at a time, without decoding it and without holding it whole in
-// memory. A PNG takes tens of milliseconds to inflate and needs its whole
+// compression, so that a sheet goes from the file to the GL copy without
+// being decoded. A PNG takes tens of milliseconds to inflate and needs its whole
 // picture decoded before anything is uploaded; a prepared copy costs a read.
 //
 // The file (docs/formats/prepared-picture.md):

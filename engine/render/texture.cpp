@@ -106,37 +106,6 @@ bool Texture2D::readPrepared() {
     return false;
 }
 
-bool Texture2D::uploadPrepared() {
-    PreparedPicture copy;
-    std::string error;
-    if (!copy.open(_preparedAt, _preparedSource, &error)) {
-        givePreparedUp(error);
-        return false;
-    }
-    // A strip of rows at a time: the picture is never whole in memory but in
-    // its GL copy.
-    constexpr int STRIP_ROWS = 64;
-    std::vector<uint8_t> strip(size_t(_width) * 4 * STRIP_ROWS);
-    if (!_glName) _glName = newBoundTexture();
-    else glBindTexture(GL_TEXTURE_2D, _glName);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    beginOpaqueBlocks();
-    for (int y0 = 0; y0 < _height; y0 += STRIP_ROWS) {
-        int y1 = std::min(_height, y0 + STRIP_ROWS);
-        if (!copy.readRows(y0, y1, strip.data(), &error)) {
-            givePreparedUp(error);
-            return false;
-        }
-        noteOpaqueRows(strip.data(), y0, y1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, _width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
-    }
-    endOpaqueBlocks();
-    _uploadSerial = ++s_lastUploadSerial;
-    _dirty = false;
-    return true;
-}
-
 void Texture2D::givePreparedUp(const std::string& why) {
     log("texture: %s: its prepared copy %s is not used (%s); the picture is decoded instead", _path.c_str(),
         _preparedAt.c_str(), why.c_str());
@@ -293,7 +262,9 @@ unsigned Texture2D::getGLName() {
         _dirty = true;
     }
     if (!_dirty && _glName) return _glName;
-    if (_pendingFile && !_preparedAt.empty() && uploadPrepared()) return _glName;
+    // A prepared copy is read whole and uploaded in one call, as a decoded
+    // picture is: on the software rasteriser a texture filled strip by strip
+    // into storage made empty samples about a fifth slower in every frame.
     decodePending();
     if (_pixels.empty()) return 0;
     if (!_glName) _glName = newBoundTexture();

@@ -10,8 +10,8 @@
 // nothing, and a sheet no screen shows costs no time. Once uploaded, such a
 // texture lets its pixels go (the file holds them, and the GL copy is what
 // is drawn) and reads the file again if they are ever needed. A shipped
-// picture with a prepared copy is read from that copy, never decoded, and
-// goes to the GL copy a strip at a time (prepared_picture.h).
+// picture with a prepared copy is read from that copy, never decoded
+// (prepared_picture.h).
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -85,11 +85,9 @@ private:
     // Decodes the picture file the texture stands for, once.
     void decodePending() const;
     // From the picture's prepared copy (prepared_picture.h): its pixels into
-    // memory, or straight into the live context a strip of rows at a time,
-    // learning which blocks are opaque on the way. False, the copy given up
-    // for the picture file, when the copy cannot be used.
+    // memory, learning which blocks are opaque. False, the copy given up for
+    // the picture file, when the copy cannot be used.
     bool readPrepared();
-    bool uploadPrepared();
     void givePreparedUp(const std::string& why);
     // The picture decoded from the file (`decoded` false when it could not
     // be, `error` saying why) becomes the texture's pixels.
