@@ -185,20 +185,11 @@ void Texture2D::setPixels(const uint8_t* straightPixels, int width, int height) 
 }
 
 void Texture2D::findOpaqueBlocks() {
-    beginOpaqueBlocks();
-    noteOpaqueRows(_pixels.data(), 0, _height);
-    endOpaqueBlocks();
-}
-
-void Texture2D::beginOpaqueBlocks() {
     _blocksWide = (_width + OPACITY_BLOCK - 1) / OPACITY_BLOCK;
     int blocksHigh = (_height + OPACITY_BLOCK - 1) / OPACITY_BLOCK;
     _opaqueBlocks.assign(size_t(_blocksWide) * size_t(blocksHigh), 1);
-}
-
-void Texture2D::noteOpaqueRows(const uint8_t* rows, int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-        const uint8_t* alpha = &rows[size_t(y - y0) * size_t(_width) * 4 + 3];
+    for (int y = 0; y < _height; ++y) {
+        const uint8_t* alpha = &_pixels[size_t(y) * size_t(_width) * 4 + 3];
         uint8_t* blocks = &_opaqueBlocks[size_t(y / OPACITY_BLOCK) * size_t(_blocksWide)];
         for (int bx = 0; bx < _blocksWide; ++bx) {
             if (!blocks[bx]) continue;  // a sheet is mostly clear: most blocks are settled by their first row
@@ -208,9 +199,6 @@ void Texture2D::noteOpaqueRows(const uint8_t* rows, int y0, int y1) {
             blocks[bx] = all == 255;
         }
     }
-}
-
-void Texture2D::endOpaqueBlocks() {
     _opaque = std::all_of(_opaqueBlocks.begin(), _opaqueBlocks.end(), [](uint8_t b) { return b != 0; });
     _opaqueKnown = true;
     _cores.clear();

@@ -97,10 +97,6 @@ private:
     // nothing but this texture (decodeTogether runs it on its threads).
     bool adoptDecoded(Image& image);
     void findOpaqueBlocks();
-    // findOpaqueBlocks over rows y0 up to y1 at a time (`rows` holds them).
-    void beginOpaqueBlocks();
-    void noteOpaqueRows(const uint8_t* rows, int y0, int y1);
-    void endOpaqueBlocks();
     mutable std::vector<uint8_t> _pixels;
     mutable bool _pendingFile = false;  // _path is still to be decoded
     bool _fileBacked = false;           // made from the picture file _path
